@@ -1,5 +1,7 @@
 #include "app/AppSettings.h"
 
+#include <algorithm>
+
 #include "common/Decimal.h"
 #include "common/FileUtil.h"
 #include "common/ProfileFile.h"
@@ -27,16 +29,13 @@ const SettingKey* FindSettingKey(std::string_view key) {
 
 int32_t ConvertSetting(SettingRule rule, std::string_view text, std::string_view defaultText) {
   switch (rule) {
-    case SettingRule::N:
-      return ParseDecimal(text.empty() ? defaultText : text);
-    case SettingRule::Z:
-      return ParseDecimal(text.empty() || text == "0" ? defaultText : text);
+    case SettingRule::N: return ParseDecimal(text.empty() ? defaultText : text);
+    case SettingRule::Z: return ParseDecimal(text.empty() || text == "0" ? defaultText : text);
     case SettingRule::P: {
       const int32_t v = ParseDecimal(text);
       return v <= 0 ? ParseDecimal(defaultText) : v;
     }
-    case SettingRule::T:
-      break;
+    case SettingRule::T: break;
   }
   return ParseDecimal(text.empty() ? defaultText : text);
 }
@@ -56,6 +55,17 @@ AppSettings ReadAppSettings(const ProfileFile& file) {
     }
   }
   if (s.RUN_SPEED < 1 || s.RUN_SPEED > 32) s.RUN_SPEED = 1;
+  // Values a hand-edited file may hold that the charts cannot draw with.
+  for (int32_t AppSettings::*ratio :
+       {&AppSettings::DRAW1_FTXVOLRATIO, &AppSettings::DRAW1_TXVOLRATIO,
+        &AppSettings::DRAW1_MIXVOLRATIO, &AppSettings::DRAW1_STOCKVOLRATIO,
+        &AppSettings::DRAW1_KLINEVOLRATIO, &AppSettings::DRAW2_FTXVOLRATIO,
+        &AppSettings::DRAW2_TXVOLRATIO, &AppSettings::DRAW2_MIXVOLRATIO,
+        &AppSettings::DRAW2_STOCKVOLRATIO, &AppSettings::DRAW2_KLINEVOLRATIO})
+    s.*ratio = std::clamp(s.*ratio, kMinVolumeRatio, kMaxVolumeRatio);
+  for (int32_t AppSettings::*mode : {&AppSettings::DRAW1_VIEWMODE, &AppSettings::DRAW2_VIEWMODE})
+    if (s.*mode < 1 || s.*mode > 10) s.*mode = 1;
+  if (s.TECH_VIEWMODE < 0 || s.TECH_VIEWMODE > 3) s.TECH_VIEWMODE = 0;
   return s;
 }
 

@@ -40,8 +40,13 @@ const SettingKey* FindSettingKey(std::string_view key);
 int32_t ConvertSetting(SettingRule rule, std::string_view text, std::string_view defaultText);
 std::string ConvertTextSetting(std::string_view text, std::string_view defaultText);
 
+// The volume band's share of a chart, percent.
+inline constexpr int32_t kMinVolumeRatio = 10;
+inline constexpr int32_t kMaxVolumeRatio = 50;
+
 // Reads every key in table order, applying its rule. RUN_SPEED outside 1..32 is
-// taken as 1 (it divides every time conversion).
+// taken as 1 (it divides every time conversion); volume ratios are held to
+// 10..50 and chart modes outside their range start at their default.
 AppSettings ReadAppSettings(const ProfileFile& file);
 
 // Values derived from [ACCOUNT] TRADE and the fees.

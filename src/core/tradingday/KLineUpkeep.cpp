@@ -225,10 +225,6 @@ void AdvanceLongBars(const KLineContext& ctx, KPeriod period, int32_t length, in
   ctx.sink.ExtendShapes(DisplayModeOf(period));
 }
 
-bool IsKLineMode(int32_t mode) {
-  return mode >= DisplayModeOf(KPeriod::Day) && mode <= DisplayModeOf(KPeriod::Min30);
-}
-
 constexpr KPeriod kMinutePeriods[] = {KPeriod::Min1, KPeriod::Min5, KPeriod::Min30};
 
 }  // namespace
@@ -314,7 +310,7 @@ void AppendFirstBars(const KLineContext& ctx, int32_t price, int32_t volume,
 
   for (int32_t v = 0; v < 2; ++v) {
     ChartView& view = ctx.views.view[v];
-    if (!IsKLineMode(view.mode)) continue;
+    if (!IsKLineViewMode(view.mode)) continue;
     ++view.scrollMax;
     ++view.scrollPos;
     if (view.scrollMax < kShowAllBelow) {

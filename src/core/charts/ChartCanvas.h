@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace kestrel {
+
+// What a chart picture is drawn with. Colours are 24-bit values with red in
+// the low byte, as the settings hold them; every colour is opaque unless an
+// alpha is given. Coordinates are picture pixels: a point stands for the pixel
+// whose centre is nearest (halves round up), and a line covers the pixels from
+// one end to the other, both included. Without anti-aliasing the same call
+// always sets the same pixels, so an overlay drawn twice changes nothing.
+class ChartCanvas {
+ public:
+  virtual ~ChartCanvas() = default;
+
+  // Fills the whole picture (the full redraw's first step).
+  virtual void Fill(int32_t colour) = 0;
+  // A solid line `width` pixels wide (1, 1.5 or 3).
+  virtual void Line(double x1, double y1, double x2, double y2, int32_t colour, double width = 1,
+                    int32_t alpha = 255) = 0;
+  // A 1-pixel line, 3 pixels drawn and 3 blank from its start.
+  virtual void DashedLine(double x1, double y1, double x2, double y2, int32_t colour) = 0;
+  // A filled rectangle covering the pixels from (left, top) to (right,
+  // bottom), both included.
+  virtual void FillRect(double left, double top, double right, double bottom, int32_t colour) = 0;
+  // One line of text in the chart face, its top-left corner at (x, y), of the
+  // given text size (pixel height size * 96 / 72).
+  virtual void Text(std::string_view text, int32_t size, double x, double y, int32_t colour) = 0;
+};
+
+}  // namespace kestrel

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "charts/ChartCanvas.h"
+
+namespace kestrel::test {
+
+// A canvas that keeps every call, for tests of what a chart draws where.
+class RecordingCanvas final : public ChartCanvas {
+ public:
+  enum class Op { Fill, Line, Dashed, Rect, Text };
+  struct Call {
+    Op op;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    int32_t colour = 0;
+    double width = 1;
+    int32_t alpha = 255;
+    std::string text;
+    int32_t size = 0;
+  };
+
+  void Fill(int32_t colour) override { calls.push_back({Op::Fill, 0, 0, 0, 0, colour}); }
+  void Line(double x1, double y1, double x2, double y2, int32_t colour, double width,
+            int32_t alpha) override {
+    calls.push_back({Op::Line, x1, y1, x2, y2, colour, width, alpha});
+  }
+  void DashedLine(double x1, double y1, double x2, double y2, int32_t colour) override {
+    calls.push_back({Op::Dashed, x1, y1, x2, y2, colour});
+  }
+  void FillRect(double l, double t, double r, double b, int32_t colour) override {
+    calls.push_back({Op::Rect, l, t, r, b, colour});
+  }
+  void Text(std::string_view text, int32_t size, double x, double y, int32_t colour) override {
+    Call c{Op::Text, x, y, x, y, colour};
+    c.text = std::string(text);
+    c.size = size;
+    calls.push_back(c);
+  }
+
+  std::vector<Call> Of(Op op) const {
+    std::vector<Call> out;
+    for (const Call& c : calls)
+      if (c.op == op) out.push_back(c);
+    return out;
+  }
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> out;
+    for (const Call& c : calls)
+      if (c.op == Op::Text) out.push_back(c.text);
+    return out;
+  }
+  const Call* FindText(const std::string& text) const {
+    for (const Call& c : calls)
+      if (c.op == Op::Text && c.text == text) return &c;
+    return nullptr;
+  }
+
+  std::vector<Call> calls;
+};
+
+}  // namespace kestrel::test
