@@ -34,7 +34,7 @@ class RecordingSink final : public DayLoadSink {
   void RefillStockList(const TradingDay& day) override {
     calls.push_back("stocks " + std::to_string(day.stockCount));
   }
-  void RedrawCharts() override { calls.push_back("charts"); }
+  void RedrawChartsAfterLoad() override { calls.push_back("charts"); }
   int AnalysisDisplayMode() const override { return analysisMode; }
   void IssueAnalysisDisplay(int mode) override {
     calls.push_back("analysis " + std::to_string(mode));

@@ -10,9 +10,9 @@ namespace kestrel::test {
 // A canvas that keeps every call, for tests of what a chart draws where.
 class RecordingCanvas final : public ChartCanvas {
  public:
-  enum class Op { Fill, Line, Dashed, Rect, Text };
+  enum class Op { Fill, Line, Dashed, Rect, Text, Clip, Unclip };
   struct Call {
-    Op op;
+    Op op = Op::Fill;
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     int32_t colour = 0;
     double width = 1;
@@ -21,23 +21,25 @@ class RecordingCanvas final : public ChartCanvas {
     int32_t size = 0;
   };
 
-  void Fill(int32_t colour) override { calls.push_back({Op::Fill, 0, 0, 0, 0, colour}); }
+  void Fill(int32_t colour) override { Add(Op::Fill, 0, 0, 0, 0, colour); }
   void Line(double x1, double y1, double x2, double y2, int32_t colour, double width,
             int32_t alpha) override {
-    calls.push_back({Op::Line, x1, y1, x2, y2, colour, width, alpha});
+    Add(Op::Line, x1, y1, x2, y2, colour).width = width;
+    calls.back().alpha = alpha;
   }
   void DashedLine(double x1, double y1, double x2, double y2, int32_t colour) override {
-    calls.push_back({Op::Dashed, x1, y1, x2, y2, colour});
+    Add(Op::Dashed, x1, y1, x2, y2, colour);
   }
   void FillRect(double l, double t, double r, double b, int32_t colour) override {
-    calls.push_back({Op::Rect, l, t, r, b, colour});
+    Add(Op::Rect, l, t, r, b, colour);
   }
   void Text(std::string_view text, int32_t size, double x, double y, int32_t colour) override {
-    Call c{Op::Text, x, y, x, y, colour};
+    Call& c = Add(Op::Text, x, y, x, y, colour);
     c.text = std::string(text);
     c.size = size;
-    calls.push_back(c);
   }
+  void Clip(int32_t l, int32_t t, int32_t r, int32_t b) override { Add(Op::Clip, l, t, r, b, 0); }
+  void Unclip() override { Add(Op::Unclip, 0, 0, 0, 0, 0); }
 
   std::vector<Call> Of(Op op) const {
     std::vector<Call> out;
@@ -58,6 +60,19 @@ class RecordingCanvas final : public ChartCanvas {
   }
 
   std::vector<Call> calls;
+
+ private:
+  Call& Add(Op op, double x1, double y1, double x2, double y2, int32_t colour) {
+    Call c;
+    c.op = op;
+    c.x1 = x1;
+    c.y1 = y1;
+    c.x2 = x2;
+    c.y2 = y2;
+    c.colour = colour;
+    calls.push_back(c);
+    return calls.back();
+  }
 };
 
 }  // namespace kestrel::test

@@ -49,11 +49,14 @@ void Trade(TradingDay& d, int32_t second, int32_t price, int32_t volume = 1) {
 }
 
 struct Chart {
+  explicit Chart(const TradingDay& d, int32_t m = kModeFutures, bool v = true, int32_t h = kH)
+      : day(d), mode(m), volume(v), height(h) {}
+
   const TradingDay& day;
   ColourSettings colours;
-  int32_t mode = 1;
-  bool volume = true;
-  int32_t height = kH;
+  int32_t mode;
+  bool volume;
+  int32_t height;
   int32_t stock = 0;
   bool running = true;
 
@@ -174,7 +177,7 @@ TEST(TrendChart, SpreadViewWidensToAnIndex80PointsBelow) {
   auto day = QuietDay();
   Trade(*day, 0, 8010);
   day->indexBottom = 7920;
-  Chart chart{*day, {}, kModeSpread};
+  Chart chart{*day, kModeSpread};
   const RecordingCanvas c = chart.Full();
   EXPECT_NE(c.FindText("8080"), nullptr);
   EXPECT_NE(c.FindText("7920"), nullptr);
@@ -207,7 +210,7 @@ TEST(TrendChart, MissingDataDrawsFrameAndGridOnly) {
     auto day = QuietDay();
     Trade(*day, 0, 8010);
     k.change(*day);
-    Chart chart{*day, {}, k.mode, true, k.height};
+    Chart chart{*day, k.mode, true, k.height};
     chart.running = k.running;
     const RecordingCanvas c = chart.Full();
     EXPECT_TRUE(LinesIn(c, chart.colours.WAVE_COLOR_FLINE).empty()) << k.what;
@@ -249,7 +252,7 @@ TEST(TrendChart, OneEntryFirstBucketComparesWithTheReference) {
     day->indexCursor = 1;
     day->fiveMinuteSlot = 0;
     day->indexFiveMinuteValue[0] = 100;
-    Chart chart{*day, {}, kModeIndex};
+    Chart chart{*day, kModeIndex};
     const RecordingCanvas c = chart.Full();
     const auto rects = c.Of(Op::Rect);
     ASSERT_EQ(rects.size(), 4u);  // inner columns, two outer columns, cap
@@ -266,7 +269,7 @@ TEST(TrendChart, IndexLineJoinsEntriesAtTheirTimes) {
   auto day = QuietDay();
   IndexEntries(*day, {7992, 7995, 7991});
   day->indexCursor = 3;
-  Chart chart{*day, {}, kModeIndex, false};
+  Chart chart{*day, kModeIndex, false};
   std::vector<_LineCoord> coords;
   const RecordingCanvas c = chart.Full(&coords);
   const auto lines = LinesIn(c, chart.colours.WAVE_COLOR_SLINE);
@@ -323,7 +326,7 @@ TEST(TrendChart, SingleStockUsesItsLimitsAndOwnTitle) {
   s.records = {{"090000", "45.6", "45.65", "45.65", "12", "12"},
                {"090130", "45.7", "45.75", "45.75", "3", "15"}};
   s.cursor = 2;
-  Chart chart{*day, {}, kModeStock};
+  Chart chart{*day, kModeStock};
   std::vector<_LineCoord> coords;
   const RecordingCanvas c = chart.Full(&coords);
   const auto* title = c.FindText("2330 台積電");

@@ -65,7 +65,7 @@ inline std::string KLineArchiveBytes() {
 // Records the load's window effects.
 class RecordingLoadSink final : public DayLoadSink {
  public:
-  void RedrawCharts() override { calls.push_back("charts"); }
+  void RedrawChartsAfterLoad() override { calls.push_back("charts"); }
   void LayoutMainWindow() override { calls.push_back("layout"); }
   std::vector<std::string> calls;
 };

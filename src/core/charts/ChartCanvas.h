@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 
@@ -28,6 +29,16 @@ class ChartCanvas {
   // One line of text in the chart face, its top-left corner at (x, y), of the
   // given text size (pixel height size * 96 / 72).
   virtual void Text(std::string_view text, int32_t size, double x, double y, int32_t colour) = 0;
+
+  // Until Unclip, only the pixels from (left, top) to (right, bottom), both
+  // included, change; everything else is drawn as if the whole picture were.
+  virtual void Clip(int32_t left, int32_t top, int32_t right, int32_t bottom) = 0;
+  virtual void Unclip() = 0;
 };
+
+// The pixel a picture coordinate stands for (halves round up).
+inline int32_t PixelOf(double v) {
+  return static_cast<int32_t>(std::floor(v + 0.5));
+}
 
 }  // namespace kestrel

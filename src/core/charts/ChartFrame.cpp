@@ -48,6 +48,10 @@ void DrawPlotFrame(ChartCanvas& canvas, const FrameColours& colours, int32_t wid
   canvas.Line(kFrameLeft, bottom, right, bottom, colours.down, 3);
   if (withVolume)
     canvas.Line(kFrameLeft, bandBottom, right, bandBottom, colours.volumeSeparator, 3);
+}
+
+void DrawMiddleLine(ChartCanvas& canvas, const FrameColours& colours, int32_t width,
+                    double bandBottom) {
   const double middle = (bandBottom - kFrameTop) / 2 + kFrameTop;
   canvas.Line(kGridLeft, middle, GridRight(width), middle, colours.middle);
 }

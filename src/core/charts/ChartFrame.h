@@ -28,11 +28,14 @@ FrameColours AnalysisFrameColours(const ColourSettings& c);
 // Alpha of the frame's top edge.
 inline constexpr int32_t kTopEdgeAlpha = 218;
 
-// The plot frame of a picture `width` x `height`: the title, the four edges,
-// the separator at the band bottom when there is a volume band, and the
-// middle line halfway down the price band.
+// The plot frame of a picture `width` x `height`: the title, the four edges
+// and the separator at the band bottom when there is a volume band.
 void DrawPlotFrame(ChartCanvas& canvas, const FrameColours& colours, int32_t width, int32_t height,
                    double bandBottom, bool withVolume, std::string_view title, double titleX);
+
+// The reference line halfway down the price band (trend and analysis charts).
+void DrawMiddleLine(ChartCanvas& canvas, const FrameColours& colours, int32_t width,
+                    double bandBottom);
 
 // The dashed hour lines of the session axis and their labels below the frame.
 void DrawHourGrid(ChartCanvas& canvas, const FrameColours& colours, int32_t width, int32_t height);

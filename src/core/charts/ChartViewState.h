@@ -24,6 +24,10 @@ struct TrendDrawn {
   int32_t minute = -1;
   int32_t entry = -1;
   int32_t bucket = -1;
+  // The last slot drawn one point tall at `flatPrice`, which a later, lower
+  // price of the same slot must take back.
+  int32_t flatSlot = -1;
+  uint32_t flatPrice = 0;
 };
 
 // What the core knows of chart views I (index 0) and II (index 1): the display

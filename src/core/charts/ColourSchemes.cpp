@@ -18,16 +18,16 @@ const std::vector<ColourKey>& ColourKeys() {
 }
 
 const std::vector<std::string_view>& ColourSectionsLoadOrder() {
-  static const std::vector<std::string_view> order = {
-      "TECHCOLOR", "TICKCOLOR", "TRADECOLOR", "STOCKCOLOR",
-      "INDEXCOLOR", "WAVECOLOR", "KLINECOLOR", "SHAPECOLOR"};
+  static const std::vector<std::string_view> order = {"TECHCOLOR",  "TICKCOLOR",  "TRADECOLOR",
+                                                      "STOCKCOLOR", "INDEXCOLOR", "WAVECOLOR",
+                                                      "KLINECOLOR", "SHAPECOLOR"};
   return order;
 }
 
 const std::vector<std::string_view>& ColourSectionsSaveOrder() {
-  static const std::vector<std::string_view> order = {
-      "KLINECOLOR", "WAVECOLOR", "INDEXCOLOR", "STOCKCOLOR",
-      "TRADECOLOR", "TICKCOLOR", "TECHCOLOR", "SHAPECOLOR"};
+  static const std::vector<std::string_view> order = {"KLINECOLOR", "WAVECOLOR",  "INDEXCOLOR",
+                                                      "STOCKCOLOR", "TRADECOLOR", "TICKCOLOR",
+                                                      "TECHCOLOR",  "SHAPECOLOR"};
   return order;
 }
 

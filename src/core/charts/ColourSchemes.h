@@ -19,9 +19,9 @@ struct ColourSettings {
 struct ColourKey {
   const char* section;
   const char* key;
-  const char* label;     // the swatch's label in the section's dialog
+  const char* label;  // the swatch's label in the section's dialog
   int32_t defaultValue;
-  int32_t black;         // preset values; -1 leaves the value unchanged
+  int32_t black;  // preset values; -1 leaves the value unchanged
   int32_t white;
   int32_t ColourSettings::*field;
 };

@@ -364,6 +364,34 @@ void DrawStock(ChartCanvas& canvas, const TrendChartInput& in, const Plot& p,
   }
 }
 
+// Remembers the current slot when it was drawn one point tall.
+void NoteFlatSlot(const TradingDay& d, TrendDrawn& drawn) {
+  const _PriceBucket& b = d.twentySecondBuckets[static_cast<size_t>(drawn.slot)];
+  const bool flat = b.low != 0 && b.high == b.low;
+  drawn.flatSlot = flat ? drawn.slot : -1;
+  drawn.flatPrice = flat ? b.high : 0;
+}
+
+void DrawWhole(ChartCanvas& canvas, const TrendChartInput& in, std::vector<_LineCoord>* coords,
+               TrendDrawn* drawn);
+
+// A slot drawn one point tall that has since traded lower no longer covers
+// the point above its price: those pixels are drawn again as the whole
+// picture has them.
+void RepairFlatSlot(ChartCanvas& canvas, const TrendChartInput& in, const Plot& p,
+                    const TrendDrawn& drawn) {
+  if (drawn.flatSlot < 0) return;
+  const _PriceBucket& b = in.day.twentySecondBuckets[static_cast<size_t>(drawn.flatSlot)];
+  const int32_t drawnTop = PixelOf(p.price.Y(drawn.flatPrice + 1.0));
+  const int32_t nowTop =
+      PixelOf(p.price.Y(b.high == b.low ? b.high + 1.0 : static_cast<double>(b.high)));
+  if (nowTop <= drawnTop) return;
+  const int32_t x = PixelOf(SlotX(p.width, drawn.flatSlot));
+  canvas.Clip(x, drawnTop, x, nowTop - 1);
+  DrawWhole(canvas, in, nullptr, nullptr);
+  canvas.Unclip();
+}
+
 std::string StockTitle(const TrendChartInput& in) {
   if (in.stock < 0 || in.stock >= in.day.stockCount) return "";
   const _StockInfo& s = in.day.stocks[static_cast<size_t>(in.stock)];
@@ -383,10 +411,14 @@ const char* TrendTitle(int32_t mode) {
   }
 }
 
-void DrawTrendChart(ChartCanvas& canvas, const TrendChartInput& in, std::vector<_LineCoord>& coords,
-                    TrendDrawn& drawn) {
-  coords.clear();
-  drawn = TrendDrawn{};
+namespace {
+
+// The whole picture; without `coords` and `drawn` (a clipped repair) nothing
+// is recorded.
+void DrawWhole(ChartCanvas& canvas, const TrendChartInput& in, std::vector<_LineCoord>* coords,
+               TrendDrawn* drawnOut) {
+  TrendDrawn ignored;
+  TrendDrawn& drawn = drawnOut != nullptr ? *drawnOut : ignored;
   const FrameColours colours = TrendFrameColours(in.colours);
   const Plot p = PlotFor(in);
   const bool stock = in.mode == kModeStock;
@@ -395,6 +427,7 @@ void DrawTrendChart(ChartCanvas& canvas, const TrendChartInput& in, std::vector<
   const std::string title = stock ? StockTitle(in) : TrendTitle(in.mode);
   DrawPlotFrame(canvas, colours, in.width, in.height, p.bandBottom, p.withVolume, title,
                 stock ? StockTitleX(in.width) : TitleX(in.width));
+  DrawMiddleLine(canvas, colours, in.width, p.bandBottom);
   DrawHourGrid(canvas, colours, in.width, in.height);
   // A band squeezed to nothing has no room for a scale.
   if (!p.PriceBand()) return;
@@ -410,14 +443,16 @@ void DrawTrendChart(ChartCanvas& canvas, const TrendChartInput& in, std::vector<
   if (!p.price.Usable()) return;
 
   if (stock) {
-    DrawStock(canvas, in, p, coords);
+    std::vector<_LineCoord> unused;
+    DrawStock(canvas, in, p, coords != nullptr ? *coords : unused);
     return;
   }
   const TradingDay& d = in.day;
   if ((in.mode == kModeFutures || in.mode == kModeSpread) && FuturesPlotted(in)) {
     DrawFuturesOpening(canvas, in, p);
     drawn.slot = CurrentSlot(d);
-    DrawSlots(canvas, in, p, 0, drawn.slot, &coords);
+    DrawSlots(canvas, in, p, 0, drawn.slot, coords);
+    NoteFlatSlot(d, drawn);
     if (p.withVolume && p.volume.Usable()) {
       drawn.minute = CurrentMinute(d);
       DrawMinuteVolumes(canvas, in, p, 0, drawn.minute);
@@ -429,13 +464,22 @@ void DrawTrendChart(ChartCanvas& canvas, const TrendChartInput& in, std::vector<
   const int32_t count = series.Count();
   if (count > 0) {
     DrawIndexOpening(canvas, in, p, series);
-    DrawIndexSegments(canvas, in, p, series, 1, count - 1, &coords);
+    DrawIndexSegments(canvas, in, p, series, 1, count - 1, coords);
     drawn.entry = count - 1;
   }
   if (in.mode == kModeIndex && p.withVolume && p.volume.Usable()) {
     drawn.bucket = d.fiveMinuteSlot;
     DrawAmountBars(canvas, in, p, 0, drawn.bucket);
   }
+}
+
+}  // namespace
+
+void DrawTrendChart(ChartCanvas& canvas, const TrendChartInput& in, std::vector<_LineCoord>& coords,
+                    TrendDrawn& drawn) {
+  coords.clear();
+  drawn = TrendDrawn{};
+  DrawWhole(canvas, in, &coords, &drawn);
 }
 
 void DrawTrendOverlay(ChartCanvas& canvas, const TrendChartInput& in, TrendDrawn& drawn) {
@@ -452,6 +496,8 @@ void DrawTrendOverlay(ChartCanvas& canvas, const TrendChartInput& in, TrendDrawn
     DrawSlots(canvas, in, p, from, slot, nullptr);
     redrawnFrom = std::floor(SlotX(p.width, from) + 0.5) - 1;
     drawn.slot = slot;
+    RepairFlatSlot(canvas, in, p, drawn);
+    NoteFlatSlot(d, drawn);
 
     const _PriceBucket& b = d.twentySecondBuckets[static_cast<size_t>(slot)];
     const auto price = static_cast<uint32_t>(d.lastPrice);

@@ -322,7 +322,7 @@ void DayLoad::Commit(TradingDay& target, bool bookWanted) {
   sink.RepaintStatusBar();
   sink.ResetPriceLadder();
   sink.RefillStockList(target);
-  sink.RedrawCharts();
+  sink.RedrawChartsAfterLoad();
   const int analysis = sink.AnalysisDisplayMode();
   if (analysis == kAnalysisKd || analysis == kAnalysisMacd) sink.IssueAnalysisDisplay(analysis);
   sink.ClearTrainingNotes();

@@ -22,7 +22,7 @@ class DayLoadSink {
   // One row per stock in order: code, name, item data 2.
   virtual void RefillStockList(const TradingDay&) {}
   // Charts I and II in their current display modes.
-  virtual void RedrawCharts() {}
+  virtual void RedrawChartsAfterLoad() {}
   // The analysis pane's display mode; KD (2) and MACD (3) are issued again.
   virtual int AnalysisDisplayMode() const { return 0; }
   virtual void IssueAnalysisDisplay(int /*mode*/) {}

@@ -30,6 +30,38 @@ void FrameSinks::ShowTrainingNote(const std::string& note, const std::string& ne
   frame_.ShowTrainingNote(note, nextText);
 }
 
+void FrameSinks::ResetChartRedrawCounters() {
+  for (ChartView& view : frame_.Context().views.view) view.drawCount = 0;
+}
+
+void FrameSinks::RedrawCharts() {
+  frame_.RedrawCharts();
+}
+
+void FrameSinks::ResetChartWindows() {
+  frame_.ResetChartWindows();
+}
+
+void FrameSinks::RedrawChartsFully() {
+  frame_.RedrawChartsFully();
+}
+
+void FrameSinks::InvalidateCharts() {
+  frame_.InvalidateCharts();
+}
+
+bool FrameSinks::ShowsStock(int32_t stockIndex) const {
+  return frame_.ChartShowsStock(stockIndex);
+}
+
+void FrameSinks::ScrollBarChanged(int32_t view) {
+  frame_.ChartScrollBarChanged(view);
+}
+
+void FrameSinks::RedrawChartsAfterLoad() {
+  frame_.ChartsDayLoaded();
+}
+
 void FrameSinks::AddReportLine(const ReportLine& line) {
   frame_.AddReportLine(line);
 }

@@ -23,6 +23,15 @@ class FrameSinks final : public ReplaySink, public TradeSink, public DayLoadSink
   void ScrollTickList(int32_t row) override;
   void EmptyOrderReport() override;
   void ShowTrainingNote(const std::string& note, const std::string& nextText) override;
+  void ResetChartRedrawCounters() override;
+  void RedrawCharts() override;
+  void ResetChartWindows() override;
+  void RedrawChartsFully() override;
+  void InvalidateCharts() override;
+  bool ShowsStock(int32_t stockIndex) const override;
+
+  // KLineSink
+  void ScrollBarChanged(int32_t view) override;
 
   // TradeSink (fills reach the tick list through the core's own sink)
   void AddReportLine(const ReportLine& line) override;
@@ -32,6 +41,7 @@ class FrameSinks final : public ReplaySink, public TradeSink, public DayLoadSink
   // DayLoadSink
   void RepaintStatusBar() override;
   void RefillStockList(const TradingDay& day) override;
+  void RedrawChartsAfterLoad() override;
   int AnalysisDisplayMode() const override;
   void ClearTrainingNotes() override;
   void ShowBestFivePane(int rowHeight) override;

@@ -13,8 +13,12 @@
 #include <QToolButton>
 
 #include "app/CommandActions.h"
+#include "app/CommandOwner.h"
 #include "app/HeartbeatPausingPrompter.h"
 #include "app/TrainerContext.h"
+#include "charts/ChartRedraw.h"
+#include "charts/LeftDraw1.h"
+#include "charts/LeftView.h"
 #include "common/Clock.h"
 #include "panels/OrderReportModel.h"
 #include "panels/PlaceholderPane.h"
@@ -97,8 +101,14 @@ void CMainFrame::BuildPanes() {
   }
   connect(main_, &QSplitter::splitterMoved, this, [this] { SyncFromSplitters(); });
 
-  const char* leftNames[4] = {"權值股票", "走勢圖Ⅰ", "走勢圖Ⅱ", "分析視窗"};
-  for (int r = 0; r < 4; ++r) panes_[kLeft][r] = new PlaceholderPane(leftNames[r], columns_[kLeft]);
+  chart1_ = new CLeftDraw1(*ctx_, columns_[kLeft]);
+  chart2_ = new CLeftView(*ctx_, columns_[kLeft]);
+  panes_[kLeft] = {new PlaceholderPane("權值股票", columns_[kLeft]), chart1_, chart2_,
+                   new PlaceholderPane("分析視窗", columns_[kLeft])};
+  for (CChartView* chart : {chart1_, chart2_}) {
+    AddCommandOwner(*chart);
+    connect(chart, &CChartView::commandStateChanged, this, [this] { RefreshCommandStates(); });
+  }
 
   tickModel_ = new TickListTableModel(ctx_->tickList, ctx_->config.colours, this);
   orderModel_ = new OrderReportModel(ctx_->config.colours, this);
@@ -119,6 +129,10 @@ void CMainFrame::BuildPanes() {
   main_->setStretchFactor(1, 0);
   main_->installEventFilter(this);
   setCentralWidget(main_);
+}
+
+void CMainFrame::AddCommandOwner(CommandOwner& owner) {
+  for (int32_t id : owner.OwnedCommands()) owners_[id] = &owner;
 }
 
 QWidget* CMainFrame::Pane(int column, int row) const {
@@ -266,6 +280,7 @@ void CMainFrame::OnStatusPaneClicked(int pane) {
 // ---- commands -----------------------------------------------------------------
 
 FrameCommandState CMainFrame::StateOf(int id) const {
+  if (auto owner = owners_.find(id); owner != owners_.end()) return owner->second->CommandState(id);
   FrameFlags flags = flags_;
   flags.indexWindowShown = layout_->IndexWindowShown();
   flags.statusBarVisible = statusBar_ == nullptr || !statusBar_->isHidden();
@@ -286,6 +301,11 @@ void CMainFrame::AfterCommand() {
 bool CMainFrame::RunCommand(int id) {
   // A key can arrive before the menus were refreshed: the rule is asked again.
   if (!StateOf(id).enabled) return false;
+  if (auto owner = owners_.find(id); owner != owners_.end()) {
+    owner->second->RunOwnedCommand(id);
+    AfterCommand();
+    return true;
+  }
   ReplayEngine& engine = ctx_->engine;
   AppSettings& s = ctx_->settings;
   auto focusChart = [this](int number) { Chart(number)->setFocus(); };
@@ -424,6 +444,43 @@ void CMainFrame::ShowTrainingNote(const std::string& note, const std::string& ne
   dialog.exec();
 }
 
+void CMainFrame::RedrawCharts() {
+  const std::array<RedrawForm, 2> plan = PlanChartRedraws(ctx_->views, *ctx_->day);
+  chart2_->Redraw(plan[1]);
+  chart1_->Redraw(plan[0]);
+  FinishChartRedraws(ctx_->views, *ctx_->day, plan);
+}
+
+void CMainFrame::RedrawChartsFully() {
+  chart2_->RedrawFull();
+  chart1_->RedrawFull();
+}
+
+void CMainFrame::InvalidateCharts() {
+  chart2_->Invalidate();
+  chart1_->Invalidate();
+}
+
+void CMainFrame::ResetChartWindows() {
+  chart1_->ResetWindow();
+  chart2_->ResetWindow();
+}
+
+void CMainFrame::ChartsDayLoaded() {
+  chart2_->DayLoaded();
+  chart1_->DayLoaded();
+}
+
+bool CMainFrame::ChartShowsStock(int32_t stock) const {
+  for (const ChartView& view : ctx_->views.view)
+    if (view.mode == kModeStock && view.selectedStock == stock) return true;
+  return false;
+}
+
+void CMainFrame::ChartScrollBarChanged(int32_t view) {
+  ChartPane(view == 0 ? 1 : 2)->RefreshScrollBar();
+}
+
 void CMainFrame::OnEndSession() {
   SessionEndOptions options;
   options.diaryFolder = ctx_->config.folders.diary;
@@ -474,7 +531,9 @@ void CMainFrame::RunDeferred() {
 
 // ---- days and hand-offs -------------------------------------------------------
 
-Prompter& CMainFrame::FramePrompter() { return *prompter_; }
+Prompter& CMainFrame::FramePrompter() {
+  return *prompter_;
+}
 
 bool CMainFrame::LoadArchive(const std::filesystem::path& path) {
   if (ctx_->clock.fastPlaybackRunning) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/AppConfig.h"
@@ -20,7 +21,9 @@ class QToolBar;
 
 namespace kestrel {
 
+class CChartView;
 class CColoredStatusBarCtrl;
+class CommandOwner;
 class CDlgProgress;
 class CFlatSplitterWnd;
 class CRightDownView;
@@ -68,6 +71,7 @@ class CMainFrame : public QMainWindow {
   // Panes by (column, row); chart I and chart II also by number.
   QWidget* Pane(int column, int row) const;
   QWidget* Chart(int number) const { return Pane(kLeft, number == 1 ? 1 : 2); }
+  CChartView* ChartPane(int number) const { return number == 1 ? chart1_ : chart2_; }
   QSplitter* MainSplitter() const;
   QSplitter* ColumnSplitter(int column) const;
   CRightDownView* TickListView() const { return tickView_; }
@@ -110,6 +114,14 @@ class CMainFrame : public QMainWindow {
   void SetTradeStatus(const std::string& text);
   void SetDealReport(const std::string& text, int32_t dealKind);
   void ShowTrainingNote(const std::string& note, const std::string& nextText);
+  // Chart II then chart I as the step's data and flags ask.
+  void RedrawCharts();
+  void RedrawChartsFully();
+  void InvalidateCharts();
+  void ResetChartWindows();
+  void ChartsDayLoaded();
+  bool ChartShowsStock(int32_t stock) const;
+  void ChartScrollBarChanged(int32_t view);
 
   // The close flow's first part: every setting written back with the panes'
   // current heights. An error text, empty on success.
@@ -139,6 +151,7 @@ class CMainFrame : public QMainWindow {
 
  private:
   void BuildPanes();
+  void AddCommandOwner(CommandOwner& owner);
   void BuildBars();
   void LayOutFor(const QSize& clientSize);
   void ApplyLayout();
@@ -172,6 +185,9 @@ class CMainFrame : public QMainWindow {
   std::array<std::array<QWidget*, 4>, 2> panes_{};
   TickListTableModel* tickModel_ = nullptr;
   OrderReportModel* orderModel_ = nullptr;
+  CChartView* chart1_ = nullptr;
+  CChartView* chart2_ = nullptr;
+  std::unordered_map<int32_t, CommandOwner*> owners_;
   CRightDownView* tickView_ = nullptr;
   CRightOrderView* orderView_ = nullptr;
   CColoredStatusBarCtrl* statusBar_ = nullptr;

@@ -1,0 +1,425 @@
+#include "charts/ChartView.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+
+#include <algorithm>
+
+#include "app/AppSettings.h"
+#include "app/TrainerContext.h"
+#include "charts/ChartCommands.h"
+#include "charts/ChartGeometry.h"
+#include "charts/DlgTooltip.h"
+#include "charts/KLineChart.h"
+#include "charts/KLineWindow.h"
+#include "charts/PriceQuery.h"
+#include "charts/TrendChart.h"
+#include "replay/ReplayClock.h"
+
+namespace kestrel {
+
+namespace {
+
+constexpr int kHoverMs = 5;
+constexpr int32_t kCrosshairTopSpeed = 8;
+constexpr QPoint kTooltipOffset{15, 10};
+
+std::optional<ChartKey> ChartKeyOf(const QKeyEvent& e) {
+  switch (e.key()) {
+    case Qt::Key_Up: return ChartKey::Up;
+    case Qt::Key_Down: return ChartKey::Down;
+    case Qt::Key_Left: return ChartKey::Left;
+    case Qt::Key_Right: return ChartKey::Right;
+    case Qt::Key_Plus: return ChartKey::Plus;
+    case Qt::Key_Minus: return ChartKey::Minus;
+    case Qt::Key_Q: return ChartKey::Q;
+    case Qt::Key_1: return ChartKey::One;
+    case Qt::Key_2: return ChartKey::Two;
+    case Qt::Key_3: return ChartKey::Three;
+    case Qt::Key_4: return ChartKey::Four;
+    case Qt::Key_F1: return ChartKey::F1;
+    case Qt::Key_F2: return ChartKey::F2;
+    case Qt::Key_F3: return ChartKey::F3;
+    case Qt::Key_F4: return ChartKey::F4;
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace
+
+CChartView::CChartView(int32_t chart, TrainerContext& context, QWidget* parent)
+    : QWidget(parent), chart_(chart), ctx_(context) {
+  setFocusPolicy(Qt::StrongFocus);
+  setMouseTracking(true);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  caption_.setText(chart_ == 0 ? " 走勢圖Ⅰ" : " 走勢圖Ⅱ");
+  caption_.setTextFormat(Qt::PlainText);
+
+  scrollBar_ = new QScrollBar(Qt::Horizontal, this);
+  scrollBar_->hide();
+  connect(scrollBar_, &QScrollBar::valueChanged, this, &CChartView::OnScrollBar);
+
+  tooltip_ = std::make_unique<CDlgTooltip>(this);
+  hover_.setSingleShot(true);
+  hover_.setInterval(kHoverMs);
+  connect(&hover_, &QTimer::timeout, this, [this] { HoverAt(mouse_); });
+
+  View().mode = ctx_.settings.*ChartSettingKeysOf(chart_).viewMode;
+  RefreshScrollBar();
+}
+
+CChartView::~CChartView() = default;
+
+ChartView& CChartView::View() const {
+  return ctx_.views.view[chart_];
+}
+
+KLineSeries& CChartView::Series() const {
+  return ctx_.day->Series(PeriodOfMode(View().mode));
+}
+
+int32_t CChartView::Mode() const {
+  return View().mode;
+}
+
+bool CChartView::QueryOn() const {
+  return ctx_.settings.*ChartSettingKeysOf(chart_).lineQuery == 1;
+}
+
+QRect CChartView::PictureRect() const {
+  const int scroll = scrollBar_->isHidden() ? 0 : scrollBar_->sizeHint().height();
+  const ChartRect r =
+      ChartRectFor(chart_ == 0 ? kTargetChart1 : kTargetChart2, width(), height() - scroll);
+  return QRect(r.left, r.top, r.width, r.height);
+}
+
+// ---- modes ---------------------------------------------------------------------
+
+void CChartView::SetMode(int32_t mode) {
+  mode = std::clamp(mode, 1, 10);
+  ctx_.settings.*ChartSettingKeysOf(chart_).viewMode = mode;
+  View().mode = mode;
+  if (IsKLineViewMode(mode)) SwitchToPeriod(Series(), View(), chart_);
+  RefreshScrollBar();
+  HideQuery();
+  RedrawFull();
+  emit commandStateChanged();
+}
+
+void CChartView::DayLoaded() {
+  ChartView& view = View();
+  const int32_t stocks = ctx_.day->stockCount;
+  view.selectedStock = stocks > 0 ? std::clamp(view.selectedStock, 0, stocks - 1) : 0;
+  ResetWindow();
+  RedrawFull();
+}
+
+void CChartView::ResetWindow() {
+  if (IsKLineViewMode(View().mode)) SwitchToPeriod(Series(), View(), chart_);
+  RefreshScrollBar();
+}
+
+// ---- pictures ------------------------------------------------------------------
+
+void CChartView::Draw(bool full) {
+  const QRect r = PictureRect();
+  if (r.width() <= 0 || r.height() <= 0) return;
+  if (picture_.size() != r.size()) {
+    picture_ = QImage(r.size(), QImage::Format_ARGB32_Premultiplied);
+    full = true;
+  }
+  const ChartView& view = View();
+  const TrendChartInput in{*ctx_.day,
+                           ctx_.config.colours,
+                           r.width(),
+                           r.height(),
+                           view.mode,
+                           WithVolumeBand(ctx_.settings, chart_, view.mode),
+                           VolumeBandRatio(ctx_.settings, chart_, view.mode),
+                           view.selectedStock,
+                           ctx_.clock.sessionRunning};
+  QtChartCanvas canvas(picture_, texts_);
+  if (full) {
+    if (IsKLineViewMode(view.mode)) {
+      View().lineCoords.clear();
+      DrawKLineFrame(canvas, ctx_.config.colours, r.width(), r.height(), view.mode, in.withVolume,
+                     in.volumeRatio);
+    } else {
+      DrawTrendChart(canvas, in, View().lineCoords, View().drawn);
+    }
+    stale_ = false;
+  } else if (!IsKLineViewMode(view.mode)) {
+    DrawTrendOverlay(canvas, in, View().drawn);
+  }
+  const QRect touched = canvas.Touched();
+  if (!touched.isEmpty()) update(touched.translated(r.topLeft()));
+}
+
+void CChartView::Redraw(RedrawForm form) {
+  if (form == RedrawForm::None) return;
+  // A hidden chart draws when it is shown again.
+  if (!isVisible() || stale_) {
+    Invalidate();
+    if (!isVisible()) return;
+    form = RedrawForm::Full;
+  }
+  Draw(form == RedrawForm::Full || View().mode == kModeStock);
+}
+
+void CChartView::RedrawFull() {
+  if (!isVisible()) {
+    Invalidate();
+    return;
+  }
+  Draw(true);
+}
+
+void CChartView::Invalidate() {
+  stale_ = true;
+  update();
+}
+
+void CChartView::paintEvent(QPaintEvent* event) {
+  const QRect r = PictureRect();
+  if (stale_ || picture_.size() != r.size()) Draw(true);
+  QPainter p(this);
+  p.fillRect(event->rect(), palette().window());
+  const QRect strip(0, 0, width(), kCaptionStripHeight);
+  if (event->rect().intersects(strip)) {
+    p.fillRect(strip, palette().button());
+    p.setPen(palette().light().color());
+    p.drawLine(strip.topLeft(), strip.topRight());
+    p.drawLine(strip.topLeft(), strip.bottomLeft());
+    p.setPen(palette().dark().color());
+    p.drawLine(strip.bottomLeft(), strip.bottomRight());
+    p.drawLine(strip.topRight(), strip.bottomRight());
+    p.setPen(palette().buttonText().color());
+    p.setFont(font());
+    caption_.prepare(QTransform(), font());
+    const int y = (kCaptionStripHeight - static_cast<int>(caption_.size().height())) / 2;
+    p.drawStaticText(QPoint(0, y), caption_);
+  }
+  if (!picture_.isNull()) p.drawImage(r.topLeft(), picture_);
+  if (crosshair_) {
+    // Inverting lines: they show on any background.
+    p.setCompositionMode(QPainter::RasterOp_NotDestination);
+    const QRect c = CrosshairRect();
+    const int x = crosshairAt_.x();
+    const int y = crosshairAt_.y();
+    const ChartSettingKeys& keys = ChartSettingKeysOf(chart_);
+    if (ctx_.settings.*keys.lineVertical == 1)
+      p.fillRect(QRect(x, c.top(), 1, c.height()), Qt::white);
+    if (ctx_.settings.*keys.lineHorizontal == 1 && IsKLineViewMode(View().mode) && y >= c.top() &&
+        y <= c.bottom())
+      p.fillRect(QRect(r.left() + 55, y, r.width() - 30 - 55 + 1, 1), Qt::white);
+  }
+}
+
+void CChartView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  PlaceScrollBar();
+  stale_ = true;
+}
+
+// ---- K-line window -------------------------------------------------------------
+
+void CChartView::PlaceScrollBar() {
+  const int h = scrollBar_->sizeHint().height();
+  scrollBar_->setGeometry(0, height() - h, width(), h);
+}
+
+void CChartView::RefreshScrollBar() {
+  const ChartView& view = View();
+  const bool kline = IsKLineViewMode(view.mode);
+  if (scrollBar_->isHidden() == kline) {
+    scrollBar_->setVisible(kline);
+    PlaceScrollBar();
+    stale_ = true;
+    update();
+  }
+  if (!kline) return;
+  syncingScrollBar_ = true;
+  // Positions run 0 .. bars - page, as a page-sized thumb allows.
+  const int page = std::max(view.scrollPage, 1);
+  scrollBar_->setRange(0, std::max(view.scrollMax - page + 1, 0));
+  scrollBar_->setPageStep(page);
+  scrollBar_->setSingleStep(1);
+  scrollBar_->setValue(view.scrollPos);
+  syncingScrollBar_ = false;
+}
+
+void CChartView::OnScrollBar(int value) {
+  if (syncingScrollBar_ || !IsKLineViewMode(View().mode)) return;
+  if (ScrollWindowTo(Series(), View(), chart_, value)) Invalidate();
+}
+
+// ---- keys and wheel ------------------------------------------------------------
+
+void CChartView::ApplyKey(ChartKeyEffect effect) {
+  ChartView& view = View();
+  bool moved = false;
+  switch (effect.action) {
+    case ChartKeyAction::None: return;
+    case ChartKeyAction::ZoomIn: moved = ZoomIn(Series(), view, chart_); break;
+    case ChartKeyAction::ZoomOut: moved = ZoomOut(Series(), view, chart_); break;
+    case ChartKeyAction::Move: moved = MoveWindow(Series(), view, chart_, effect.value); break;
+    case ChartKeyAction::SelectStock: {
+      const int32_t stocks = ctx_.day->stockCount;
+      if (stocks <= 0) return;
+      const int32_t next = std::clamp(view.selectedStock + effect.value, 0, stocks - 1);
+      if (next == view.selectedStock) return;
+      view.selectedStock = next;
+      RedrawFull();
+      return;
+    }
+    case ChartKeyAction::SetMode: SetMode(effect.value); return;
+    case ChartKeyAction::ToggleQuery: Flip(ChartSettingKeysOf(chart_).lineQuery); return;
+  }
+  if (!moved) return;
+  RefreshScrollBar();
+  RedrawFull();
+}
+
+void CChartView::keyPressEvent(QKeyEvent* event) {
+  const std::optional<ChartKey> key = ChartKeyOf(*event);
+  if (!key) return QWidget::keyPressEvent(event);
+  const bool ctrl = (event->modifiers() & Qt::ControlModifier) != 0;
+  ApplyKey(ChartKeyEffectFor(*key, ctrl, true, View().mode));
+}
+
+void CChartView::keyReleaseEvent(QKeyEvent* event) {
+  const std::optional<ChartKey> key = ChartKeyOf(*event);
+  if (!key || event->isAutoRepeat()) return QWidget::keyReleaseEvent(event);
+  const bool ctrl = (event->modifiers() & Qt::ControlModifier) != 0;
+  ApplyKey(ChartKeyEffectFor(*key, ctrl, false, View().mode));
+}
+
+void CChartView::wheelEvent(QWheelEvent* event) {
+  if (!IsKLineViewMode(View().mode)) return QWidget::wheelEvent(event);
+  const int delta = event->angleDelta().y();
+  if (delta == 0) return;
+  ApplyKey({delta > 0 ? ChartKeyAction::ZoomIn : ChartKeyAction::ZoomOut, 0});
+}
+
+// ---- moving price query --------------------------------------------------------
+
+void CChartView::mousePressEvent(QMouseEvent* event) {
+  setFocus(Qt::MouseFocusReason);
+  QWidget::mousePressEvent(event);
+}
+
+void CChartView::mouseMoveEvent(QMouseEvent* event) {
+  mouse_ = event->position().toPoint();
+  if (!QueryOn()) return;
+  UpdateCrosshair(mouse_);
+  hover_.start();
+}
+
+void CChartView::leaveEvent(QEvent* event) {
+  hover_.stop();
+  HideQuery();
+  QWidget::leaveEvent(event);
+}
+
+QRect CChartView::CrosshairRect() const {
+  const QRect r = PictureRect();
+  return QRect(QPoint(r.left(), r.top() + static_cast<int>(kFrameTop)),
+               QPoint(r.right(), r.top() + r.height() - 25));
+}
+
+void CChartView::UpdateCrosshair(const QPoint& mouse) {
+  const bool wanted =
+      QueryOn() && SpeedOf(ctx_.clock) <= kCrosshairTopSpeed && PictureRect().contains(mouse);
+  if (!wanted && !crosshair_) return;
+  // The old lines and the new ones.
+  const QRect c = CrosshairRect();
+  if (crosshair_) {
+    update(QRect(crosshairAt_.x(), c.top(), 1, c.height()));
+    update(QRect(0, crosshairAt_.y(), width(), 1));
+  }
+  crosshair_ = wanted;
+  crosshairAt_ = mouse;
+  if (crosshair_) {
+    update(QRect(mouse.x(), c.top(), 1, c.height()));
+    update(QRect(0, mouse.y(), width(), 1));
+  }
+}
+
+void CChartView::HideQuery() {
+  tooltip_->hide();
+  UpdateCrosshair(QPoint(-1, -1));
+}
+
+void CChartView::HoverAt(const QPoint& point) {
+  const int32_t mode = View().mode;
+  if (!QueryOn() || mode == kModeElectronic || mode == kModeFinancial) return;
+  // The query reads the element positions of a fresh picture.
+  RedrawFull();
+  const double x = point.x() - PictureRect().left();
+  const std::vector<_LineCoord>& coords = View().lineCoords;
+  const bool spread = mode == kModeSpread;
+  const int32_t i =
+      spread ? HoveredElement(coords, x, LineCoordKind::Slot) : HoveredElement(coords, x);
+  const std::string text =
+      i < 0 ? std::string()
+            : TrendQueryText(mode, *ctx_.day, View().selectedStock, coords[static_cast<size_t>(i)]);
+  if (text.empty()) {
+    tooltip_->hide();
+    return;
+  }
+  const bool larger = ctx_.settings.LINEQUERY_FONTSIZE == 1;
+  const TooltipSize size = QueryTooltipSize(mode, larger, false);
+  tooltip_->ShowText(QString::fromStdString(text), mapToGlobal(point) + kTooltipOffset,
+                     QSize(size.width, size.height), QueryTextPixelHeight(larger));
+}
+
+// ---- commands ------------------------------------------------------------------
+
+void CChartView::Flip(int32_t AppSettings::*field) {
+  int32_t& value = ctx_.settings.*field;
+  value = value == 1 ? 0 : 1;
+  if (field == ChartSettingKeysOf(chart_).lineQuery && value == 0) HideQuery();
+  emit commandStateChanged();
+}
+
+std::vector<int32_t> CChartView::OwnedCommands() const {
+  return ChartCommandIds(chart_);
+}
+
+FrameCommandState CChartView::CommandState(int32_t id) const {
+  const std::optional<ChartCommand> command = FindChartCommand(id);
+  if (!command) return {};
+  return {true, ChartCommandChecked(*command, ctx_.settings), true};
+}
+
+void CChartView::RunOwnedCommand(int32_t id) {
+  const std::optional<ChartCommand> command = FindChartCommand(id);
+  if (!command) return;
+  const ChartSettingKeys& keys = ChartSettingKeysOf(chart_);
+  switch (command->kind) {
+    case ChartCommandKind::SetMode: SetMode(command->value); break;
+    case ChartCommandKind::ToggleNoVolume: {
+      Flip(keys.noVolume[command->value]);
+      const std::optional<VolumeKind> shown = VolumeKindOf(View().mode);
+      if (shown && static_cast<int32_t>(*shown) == command->value) RedrawFull();
+      break;
+    }
+    case ChartCommandKind::ToggleQuery: Flip(keys.lineQuery); break;
+    case ChartCommandKind::ToggleVertical: Flip(keys.lineVertical); break;
+    case ChartCommandKind::ToggleHorizontal: Flip(keys.lineHorizontal); break;
+    case ChartCommandKind::ToggleHorizontalAuto: Flip(keys.lineHorizontalAuto); break;
+    case ChartCommandKind::ToggleDealMarks:
+      Flip(keys.dealMarks);
+      Invalidate();
+      break;
+    case ChartCommandKind::TogglePivot:
+      Flip(keys.pivot);
+      Invalidate();
+      break;
+    case ChartCommandKind::QueryTextSize: ctx_.settings.LINEQUERY_FONTSIZE = command->value; break;
+  }
+}
+
+}  // namespace kestrel

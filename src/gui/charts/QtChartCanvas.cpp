@@ -1,0 +1,195 @@
+#include "charts/QtChartCanvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "charts/ChartGeometry.h"
+
+namespace kestrel {
+
+namespace {
+
+int Px(double v) {
+  return static_cast<int>(std::floor(v + 0.5));
+}
+
+uint32_t Argb(int32_t colour) {
+  const auto c = static_cast<uint32_t>(colour);
+  return 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+
+constexpr int kDash = 3;
+
+}  // namespace
+
+QColor ChartColour(int32_t colour, int32_t alpha) {
+  const auto c = static_cast<uint32_t>(colour);
+  return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                static_cast<int>((c >> 16) & 0xFF), alpha);
+}
+
+// ---- texts ----------------------------------------------------------------------
+
+const QFont& ChartTextCache::FontOf(int32_t size) {
+  const int i = std::clamp(size, 1, kSizes - 1);
+  if (!made_[i]) {
+    QFont font;
+    font.setFamilies({"Times New Roman", "Liberation Serif"});
+    font.setStyleHint(QFont::Serif);
+    font.setPixelSize(TextPixelHeight(i));
+    font.setWeight(QFont::Normal);
+    fonts_[i] = font;
+    made_[i] = true;
+  }
+  return fonts_[i];
+}
+
+const QStaticText& ChartTextCache::Shaped(int32_t size, const QString& text) {
+  const int i = std::clamp(size, 1, kSizes - 1);
+  QHash<QString, QStaticText>& shaped = shaped_[i];
+  auto it = shaped.find(text);
+  if (it != shaped.end()) return *it;
+  if (shaped.size() >= kMaxPerSize) shaped.clear();
+  QStaticText st(text);
+  st.setTextFormat(Qt::PlainText);
+  st.setPerformanceHint(QStaticText::AggressiveCaching);
+  st.prepare(QTransform(), FontOf(i));
+  return *shaped.insert(text, st);
+}
+
+// ---- canvas ---------------------------------------------------------------------
+
+QtChartCanvas::QtChartCanvas(QImage& picture, ChartTextCache& texts)
+    : picture_(picture), texts_(texts) {
+  // Taken before the painter starts, so that no copy of the pixels is made.
+  bits_ = picture_.bits();
+  stride_ = picture_.bytesPerLine();
+}
+
+QtChartCanvas::~QtChartCanvas() {
+  if (painter_.isActive()) painter_.end();
+}
+
+QPainter& QtChartCanvas::Painter() {
+  if (!painter_.isActive()) {
+    painter_.begin(&picture_);
+    painter_.setRenderHint(QPainter::Antialiasing, false);
+    painter_.setRenderHint(QPainter::TextAntialiasing, true);
+    if (!clip_.isNull()) painter_.setClipRect(clip_);
+  }
+  return painter_;
+}
+
+void QtChartCanvas::Span(int x1, int y1, int x2, int y2, uint32_t argb) {
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  const QRect area = clip_.isNull() ? picture_.rect() : clip_ & picture_.rect();
+  x1 = std::max(x1, area.left());
+  y1 = std::max(y1, area.top());
+  x2 = std::min(x2, area.right());
+  y2 = std::min(y2, area.bottom());
+  if (x1 > x2 || y1 > y2 || bits_ == nullptr) return;
+  for (int y = y1; y <= y2; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(bits_ + y * stride_);
+    std::fill(row + x1, row + x2 + 1, argb);
+  }
+  Touch(QRect(QPoint(x1, y1), QPoint(x2, y2)));
+}
+
+void QtChartCanvas::Fill(int32_t colour) {
+  if (!clip_.isNull()) {
+    Span(clip_.left(), clip_.top(), clip_.right(), clip_.bottom(), Argb(colour));
+    return;
+  }
+  picture_.fill(Argb(colour));
+  Touch(picture_.rect());
+}
+
+void QtChartCanvas::Clip(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  clip_ = QRect(QPoint(left, top), QPoint(right, bottom));
+  if (painter_.isActive()) painter_.setClipRect(clip_);
+}
+
+void QtChartCanvas::Unclip() {
+  clip_ = QRect();
+  if (painter_.isActive()) painter_.setClipping(false);
+}
+
+void QtChartCanvas::Line(double x1, double y1, double x2, double y2, int32_t colour, double width,
+                         int32_t alpha) {
+  const int ax = Px(x1), ay = Px(y1), bx = Px(x2), by = Px(y2);
+  const bool straight = ax == bx || ay == by;
+  // A 3-pixel line spans one pixel either side of its centre line.
+  const int half = width >= 3 ? 1 : 0;
+  if (straight && alpha == 255) {
+    if (ay == by)
+      Span(ax, ay - half, bx, by + half, Argb(colour));
+    else
+      Span(ax - half, ay, bx + half, by, Argb(colour));
+    return;
+  }
+  QPainter& p = Painter();
+  if (straight) {
+    const QRect r =
+        ay == by ? QRect(QPoint(std::min(ax, bx), ay - half), QPoint(std::max(ax, bx), ay + half))
+                 : QRect(QPoint(ax - half, std::min(ay, by)), QPoint(ax + half, std::max(ay, by)));
+    p.fillRect(r, ChartColour(colour, alpha));
+    Touch(r);
+    return;
+  }
+  p.setPen(QPen(ChartColour(colour, alpha), width, Qt::SolidLine, Qt::FlatCap));
+  p.drawLine(QPointF(ax, ay), QPointF(bx, by));
+  const int pad = static_cast<int>(std::ceil(width)) + 1;
+  Touch(
+      QRect(QPoint(std::min(ax, bx), std::min(ay, by)), QPoint(std::max(ax, bx), std::max(ay, by)))
+          .adjusted(-pad, -pad, pad, pad));
+}
+
+void QtChartCanvas::DashedLine(double x1, double y1, double x2, double y2, int32_t colour) {
+  const int ax = Px(x1), ay = Px(y1), bx = Px(x2), by = Px(y2);
+  const uint32_t argb = Argb(colour);
+  if (ay == by || ax == bx) {
+    const bool across = ay == by;
+    const int from = across ? ax : ay;
+    const int to = across ? bx : by;
+    const int step = from <= to ? 1 : -1;
+    const int length = std::abs(to - from) + 1;
+    for (int i = 0; i < length; i += 2 * kDash) {
+      const int a = from + step * i;
+      const int b = from + step * std::min(i + kDash - 1, length - 1);
+      if (across)
+        Span(a, ay, b, ay, argb);
+      else
+        Span(ax, a, ax, b, argb);
+    }
+    return;
+  }
+  QPainter& p = Painter();
+  QPen pen(ChartColour(colour), 1);
+  pen.setDashPattern({kDash, kDash});
+  p.setPen(pen);
+  p.drawLine(QPointF(ax, ay), QPointF(bx, by));
+  Touch(
+      QRect(QPoint(std::min(ax, bx), std::min(ay, by)), QPoint(std::max(ax, bx), std::max(ay, by)))
+          .adjusted(-1, -1, 1, 1));
+}
+
+void QtChartCanvas::FillRect(double left, double top, double right, double bottom, int32_t colour) {
+  Span(Px(left), Px(top), Px(right), Px(bottom), Argb(colour));
+}
+
+void QtChartCanvas::Text(std::string_view text, int32_t size, double x, double y, int32_t colour) {
+  if (text.empty()) return;
+  const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  const QStaticText& shaped = texts_.Shaped(size, s);
+  const QPoint at(Px(x), Px(y));
+  const QRect box = QRect(at, shaped.size().toSize()).adjusted(-1, -1, 1, 1);
+  if (!clip_.isNull() && !clip_.intersects(box)) return;
+  QPainter& p = Painter();
+  p.setFont(texts_.FontOf(size));
+  p.setPen(ChartColour(colour));
+  p.drawStaticText(at, shaped);
+  Touch(box);
+}
+
+}  // namespace kestrel

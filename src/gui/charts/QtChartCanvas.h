@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QFont>
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <QRect>
+#include <QStaticText>
+#include <array>
+
+#include "charts/ChartCanvas.h"
+
+namespace kestrel {
+
+// Chart texts shaped once and reused: the face "Times New Roman" (its
+// metric twin where it is missing) at the pixel height of each text size.
+// Labels repeat from one picture to the next, so a picture costs no shaping
+// once the day's labels were seen. UI thread only.
+class ChartTextCache {
+ public:
+  const QFont& FontOf(int32_t size);
+  const QStaticText& Shaped(int32_t size, const QString& text);
+
+ private:
+  static constexpr int kSizes = 32;
+  static constexpr int kMaxPerSize = 2048;
+  std::array<QFont, kSizes> fonts_;
+  std::array<bool, kSizes> made_{};
+  std::array<QHash<QString, QStaticText>, kSizes> shaped_;
+};
+
+// A ChartCanvas over a 32-bit picture. Axis-aligned opaque lines, dashes and
+// rectangles are written straight into the picture's pixels (the bulk of a
+// chart); text, slanted lines and translucent lines go through QPainter
+// without anti-aliasing. Remembers the rectangle everything drawn touches.
+// The picture must outlive the canvas. UI thread only.
+class QtChartCanvas final : public ChartCanvas {
+ public:
+  QtChartCanvas(QImage& picture, ChartTextCache& texts);
+  ~QtChartCanvas() override;
+
+  void Fill(int32_t colour) override;
+  void Line(double x1, double y1, double x2, double y2, int32_t colour, double width,
+            int32_t alpha) override;
+  void DashedLine(double x1, double y1, double x2, double y2, int32_t colour) override;
+  void FillRect(double left, double top, double right, double bottom, int32_t colour) override;
+  void Text(std::string_view text, int32_t size, double x, double y, int32_t colour) override;
+  void Clip(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
+  void Unclip() override;
+
+  // Everything drawn so far, in picture coordinates (empty when nothing).
+  QRect Touched() const { return touched_; }
+
+ private:
+  QPainter& Painter();
+  void Span(int x1, int y1, int x2, int y2, uint32_t argb);  // inclusive, clipped
+  void Touch(const QRect& r) { touched_ |= clip_.isNull() ? r : r & clip_; }
+
+  QImage& picture_;
+  ChartTextCache& texts_;
+  uchar* bits_ = nullptr;
+  qsizetype stride_ = 0;
+  QPainter painter_;
+  QRect touched_;
+  QRect clip_;  // null: the whole picture
+};
+
+// 0x00BBGGRR to an opaque QColor.
+QColor ChartColour(int32_t colour, int32_t alpha = 255);
+
+}  // namespace kestrel
