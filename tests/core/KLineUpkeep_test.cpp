@@ -13,6 +13,21 @@
 namespace kestrel {
 namespace {
 
+// A chart view showing `mode` with its scroll bar and drawn ranges.
+ChartView ViewOf(int32_t mode, int32_t scrollMax, int32_t scrollPos, int32_t page,
+                 uint32_t priceTop, uint32_t priceBottom, float macdRange) {
+  ChartView v;
+  v.mode = mode;
+  v.scrollMax = scrollMax;
+  v.scrollPos = scrollPos;
+  v.scrollPage = page;
+  v.priceTop = priceTop;
+  v.priceBottom = priceBottom;
+  v.macdRange = macdRange;
+  return v;
+}
+
+
 using test::FreshDir;
 
 class RecordingSink : public KLineSink {
@@ -428,8 +443,8 @@ TEST_F(KLineUpkeepTest, PivotsAreSetOncePerNewBar) {
 
 TEST_F(KLineUpkeepTest, FirstBarsOpenTheSessionInEverySeries) {
   Load();
-  views.view[0] = ChartView{8, 0, 0, 1, 0, 0, 0};
-  views.view[1] = ChartView{7, 30, 30, 3, 0, 0, 0};
+  views.view[0] = ViewOf(8, 0, 0, 1, 0, 0, 0);
+  views.view[1] = ViewOf(7, 30, 30, 3, 0, 0, 0);
   day->fiveMinuteCounter = day->thirtyMinuteCounter = 3;
   AppendFirstBars(Ctx(), 8010, 3, "0845");
 
@@ -491,8 +506,8 @@ TEST_F(KLineUpkeepTest, ViewShowsAllBarsOfAShortSeriesAndSlidesOverALongOne) {
     }
     day->openPrice = 8000;
     day->currentMinute = "0900";
-    views.view[0] = ChartView{8, c.scrollMax, c.scrollPos, c.page, 0, 0, 0};
-    views.view[1] = ChartView{9, 7, 0, 8, 0, 0, 0};  // shows the 5-minute series
+    views.view[0] = ViewOf(8, c.scrollMax, c.scrollPos, c.page, 0, 0, 0);
+    views.view[1] = ViewOf(9, 7, 0, 8, 0, 0, 0);  // shows the 5-minute series
 
     StartNewMinute(Ctx(), "0901", "09:01:00", 8001, 1);
 
@@ -544,7 +559,7 @@ TEST_F(KLineUpkeepTest, BarsLeavingTheDrawnRangesRaiseTheFlags) {
       day->Series(p).bars.back().dif = c.dif;
       day->Series(p).bars.back().macd = c.macd;
     }
-    views.view[c.view] = ChartView{c.mode, 0, 0, 0, 8050, 7950, 4.0f};
+    views.view[c.view] = ViewOf(c.mode, 0, 0, 0, 8050, 7950, 4.0f);
     if (c.dayTick)
       UpdateDayBar(Ctx(), c.price, 1);
     else
