@@ -52,11 +52,7 @@ std::string ParseSimOptions(const std::vector<std::string>& args, SimOptions* o)
       o->student = true;
       continue;
     }
-    std::optional<std::filesystem::path>* path = nullptr;
-    if (a == "--book") path = &o->book;
-    if (a == "--data") path = &o->data;
-    if (a == "--settings") path = &o->settings;
-    if (a == "--orders") path = &o->orders;
+    std::optional<std::filesystem::path>* path = o->FileOption(a);
     if (path != nullptr || a == "--speed") {
       if (i + 1 >= args.size() || args[i + 1].empty()) return a + " needs a value";
       const std::string& value = args[++i];

@@ -1,23 +1,20 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "RunFiles.h"
+
 namespace kestrel::sim {
 
-// The simulator's command line. Plain value; not thread-safe.
-struct SimOptions {
-  std::filesystem::path archive;                  // the day archive (TICK_YYYY_MM_DD.zip)
-  std::optional<std::filesystem::path> book;      // its book archive: the day has a real book
-  std::optional<std::filesystem::path> data;      // K-line history; an empty temporary one if not
-  std::optional<std::filesystem::path> settings;  // setup.ini for fees, contract and margin
-  std::optional<std::filesystem::path> orders;    // the order script
-  std::optional<int32_t> speed;                   // 1, 2, 4, 8, 16 or 32; RUN_SPEED if not
-  bool smooth = false;                            // one tick per heartbeat (normal speed only)
-  bool student = false;                           // the classroom's order-size limits
+// The simulator's command line: the files it reads (setup.ini for fees,
+// contract and margin) and how it replays. Plain value; not thread-safe.
+struct SimOptions : RunFiles {
+  std::optional<int32_t> speed;  // 1, 2, 4, 8, 16 or 32; RUN_SPEED if not
+  bool smooth = false;           // one tick per heartbeat (normal speed only)
+  bool student = false;          // the classroom's order-size limits
   bool help = false;
 };
 

@@ -46,18 +46,6 @@ bool AllDigits(std::string_view s) {
   return true;
 }
 
-// HH:MM:SS as seconds of the day.
-std::optional<int32_t> ParseTime(std::string_view t) {
-  if (t.size() != 8 || t[2] != ':' || t[5] != ':') return std::nullopt;
-  for (size_t i : {0, 1, 3, 4, 6, 7})
-    if (!IsDigit(t[i])) return std::nullopt;
-  const int32_t h = ParseDecimal(t.substr(0, 2));
-  const int32_t m = ParseDecimal(t.substr(3, 2));
-  const int32_t s = ParseDecimal(t.substr(6, 2));
-  if (h > 23 || m > 59 || s > 59) return std::nullopt;
-  return h * 3600 + m * 60 + s;
-}
-
 struct ActionWord {
   const char* word;
   SimActionKind kind;
@@ -78,7 +66,7 @@ constexpr ActionWord kActions[] = {
 // Parses one non-blank, non-comment line; an error text when it is bad.
 std::string ParseLine(std::string_view line, SimAction* a) {
   const std::vector<std::string_view> f = SplitFields(line);
-  const std::optional<int32_t> second = ParseTime(f[0]);
+  const std::optional<int32_t> second = ParseClockTime(f[0]);
   if (!second) return "time '" + std::string(f[0]) + "' is not HH:MM:SS";
   a->second = *second;
   a->timeText = std::string(f[0]);
@@ -128,6 +116,17 @@ std::string ParseLine(std::string_view line, SimAction* a) {
 }
 
 }  // namespace
+
+std::optional<int32_t> ParseClockTime(std::string_view t) {
+  if (t.size() != 8 || t[2] != ':' || t[5] != ':') return std::nullopt;
+  for (size_t i : {0, 1, 3, 4, 6, 7})
+    if (!IsDigit(t[i])) return std::nullopt;
+  const int32_t h = ParseDecimal(t.substr(0, 2));
+  const int32_t m = ParseDecimal(t.substr(3, 2));
+  const int32_t s = ParseDecimal(t.substr(6, 2));
+  if (h > 23 || m > 59 || s > 59) return std::nullopt;
+  return h * 3600 + m * 60 + s;
+}
 
 SimScript ParseSimScript(std::string_view text) {
   if (text.substr(0, kUtf8Bom.size()) == kUtf8Bom) text.remove_prefix(kUtf8Bom.size());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,10 @@ struct SimScript {
 // the order entry refuses them with the user's messages; a ladder or trigger
 // price is a row of the ladder and must be a whole number of points.
 SimScript ParseSimScript(std::string_view text);
+
+// HH:MM:SS (two digits each, a time of day) as seconds of the day; nothing
+// for any other text.
+std::optional<int32_t> ParseClockTime(std::string_view text);
 
 // The script word of an action ("limit", "cancel-all", ...).
 const char* ActionName(SimActionKind kind);

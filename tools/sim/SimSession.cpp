@@ -32,41 +32,65 @@ bool IsPending(const AccountWindowRows& rows, const std::string& no) {
 }  // namespace
 
 SimSession::SimSession(TrainerContext& context, ManualClock& time, bool studentMode,
-                       std::ostream& err)
-    : ctx_(context), time_(time), studentMode_(studentMode), err_(err) {}
+                       std::ostream& err, SimHooks hooks, std::string program)
+    : ctx_(context),
+      time_(time),
+      studentMode_(studentMode),
+      err_(err),
+      hooks_(std::move(hooks)),
+      program_(std::move(program)) {
+  if (!hooks_.openSession) hooks_.openSession = [this] { ctx_.engine.OpenSession(); };
+  if (!hooks_.heartbeat) hooks_.heartbeat = [this] { ctx_.engine.Heartbeat(); };
+}
 
-SimReport SimSession::Run(std::vector<SimAction> actions) {
+void SimSession::Open(std::vector<SimAction> actions) {
   std::stable_sort(actions.begin(), actions.end(),
                    [](const SimAction& a, const SimAction& b) { return a.second < b.second; });
+  actions_ = std::move(actions);
+  next_ = 0;
+  hooks_.openSession();
+}
+
+int32_t SimSession::SimulatedSecond() const {
   const ReplayClock& clock = ctx_.clock;
-  ctx_.engine.OpenSession();
-  size_t next = 0;
-  bool endAsked = false;
-  while (!endAsked && clock.sessionRunning && !clock.sessionPaused) {
+  const int64_t simulatedMs = static_cast<int64_t>(clock.realElapsed) * SpeedOf(clock);
+  return kReplayOriginSeconds + static_cast<int32_t>(simulatedMs / 1000);
+}
+
+SimStop SimSession::RunUntil(int32_t second) {
+  const ReplayClock& clock = ctx_.clock;
+  while (clock.sessionRunning && !clock.sessionPaused) {
     time_.Advance(kHeartbeatMs);
-    ctx_.engine.Heartbeat();
+    hooks_.heartbeat();
     // The heartbeat pauses the session once the tick data is exhausted.
     if (clock.sessionPaused) break;
-    const int64_t simulatedMs = static_cast<int64_t>(clock.realElapsed) * SpeedOf(clock);
-    const int64_t second = kReplayOriginSeconds + simulatedMs / 1000;
-    while (next < actions.size() && actions[next].second <= second) {
-      const SimAction& action = actions[next++];
-      if (action.kind == SimActionKind::End) {
-        endAsked = true;
-        break;
-      }
+    const int32_t now = SimulatedSecond();
+    while (next_ < actions_.size() && actions_[next_].second <= now) {
+      const SimAction& action = actions_[next_++];
+      if (action.kind == SimActionKind::End) return SimStop::EndAction;
       RunAction(action);
     }
+    if (now >= second) return SimStop::Reached;
   }
+  return SimStop::DataEnded;
+}
 
+SimReport SimSession::Run(std::vector<SimAction> actions) {
+  Open(std::move(actions));
+  RunUntil(kNoSecond);
   SimReport report = EndDay();
-  for (; next < actions.size(); ++next) {
-    const SimAction& a = actions[next];
-    if (a.kind == SimActionKind::End) continue;
-    err_ << "kestrel-sim: line " << a.lineNo << ": " << a.timeText << " " << ActionName(a.kind)
-         << " not run: the day ended at " << report.endClock << "\n";
-  }
+  ReportNotRun(report.endClock);
   return report;
+}
+
+void SimSession::ReportNotRun(const std::string& endClock, int32_t upTo) {
+  for (; next_ < actions_.size(); ++next_) {
+    const SimAction& a = actions_[next_];
+    if (a.second > upTo) break;
+    if (a.kind == SimActionKind::End) continue;
+    err_ << program_ << ": line " << a.lineNo << ": " << a.timeText << " " << ActionName(a.kind)
+         << " not run: the day ended at " << endClock << "\n";
+  }
 }
 
 void SimSession::RunAction(const SimAction& a) {
@@ -74,7 +98,7 @@ void SimSession::RunAction(const SimAction& a) {
   if (a.kind == SimActionKind::Cancel) {
     // The pending tab offers only the rows it shows.
     if (!IsPending(ctx_.accountRows, a.orderNo)) {
-      err_ << "kestrel-sim: line " << a.lineNo << ": no pending order " << a.orderNo
+      err_ << program_ << ": line " << a.lineNo << ": no pending order " << a.orderNo
            << " to cancel\n";
       return;
     }
@@ -109,7 +133,7 @@ void SimSession::RunAction(const SimAction& a) {
 }
 
 void SimSession::Refused(const SimAction& a, const std::string& text, const std::string& caption) {
-  err_ << "kestrel-sim: line " << a.lineNo << ": " << caption << ": " << text << "\n";
+  err_ << program_ << ": line " << a.lineNo << ": " << caption << ": " << text << "\n";
 }
 
 SimReport SimSession::EndDay() {
@@ -121,7 +145,7 @@ SimReport SimSession::EndDay() {
   // balance, which the end of the session does in one go.
   AutoCloseAll(ctx_.trade, answers, ctx_.clock.clockText, ctx_.account.productName);
   if (ctx_.trades.longQty > 0 || ctx_.trades.shortQty > 0)
-    err_ << "kestrel-sim: open lots left at " << report.endClock
+    err_ << program_ << ": open lots left at " << report.endClock
          << ": the quote has no price on the closing side\n";
 
   const AccountStatistics stats = ComputeAccountStatistics(ctx_.account, ctx_.trades);

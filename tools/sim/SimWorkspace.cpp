@@ -11,14 +11,14 @@ namespace kestrel::sim {
 
 namespace fs = std::filesystem;
 
-std::unique_ptr<SimWorkspace> SimWorkspace::Create(std::string* error) {
+std::unique_ptr<SimWorkspace> SimWorkspace::Create(std::string* error, std::string_view program) {
   std::error_code ec;
   const fs::path base = fs::temp_directory_path(ec);
   if (ec) {
     *error = "no temporary folder: " + ec.message();
     return nullptr;
   }
-  std::string pattern = (base / "kestrel-sim-XXXXXX").string();
+  std::string pattern = (base / (std::string(program) + "-XXXXXX")).string();
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   if (::mkdtemp(name.data()) == nullptr) {
@@ -26,7 +26,7 @@ std::unique_ptr<SimWorkspace> SimWorkspace::Create(std::string* error) {
     return nullptr;
   }
   std::unique_ptr<SimWorkspace> ws(new SimWorkspace(fs::path(name.data())));
-  for (const fs::path& dir : {ws->Cache(), ws->Data()}) {
+  for (const fs::path& dir : {ws->Cache(), ws->Data(), ws->Diary()}) {
     fs::create_directory(dir, ec);
     if (ec) {
       *error = "cannot create " + dir.string() + ": " + ec.message();

@@ -3,18 +3,21 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace kestrel::sim {
 
-// A private temporary working folder for one run, with its "cache" and "data"
-// folders; removed with everything in it when the workspace goes. The day is
-// loaded from copies placed here, so the user's files are only ever read. Not
-// copyable; not thread-safe.
+// A private temporary working folder for one run, with its "cache", "data"
+// and "Diary" folders; removed with everything in it when the workspace goes.
+// The day is loaded from copies placed here and whatever the trainer writes
+// lands here, so the user's files are only ever read. Not copyable; not
+// thread-safe.
 class SimWorkspace {
  public:
-  // Creates a fresh folder under the system's temporary folder; nothing and an
-  // error text when it cannot.
-  static std::unique_ptr<SimWorkspace> Create(std::string* error);
+  // Creates a fresh folder named after the program under the system's
+  // temporary folder; nothing and an error text when it cannot.
+  static std::unique_ptr<SimWorkspace> Create(std::string* error,
+                                              std::string_view program = "kestrel-sim");
   ~SimWorkspace();
   SimWorkspace(const SimWorkspace&) = delete;
   SimWorkspace& operator=(const SimWorkspace&) = delete;
@@ -22,6 +25,7 @@ class SimWorkspace {
   const std::filesystem::path& Root() const { return root_; }
   std::filesystem::path Cache() const { return root_ / "cache"; }
   std::filesystem::path Data() const { return root_ / "data"; }
+  std::filesystem::path Diary() const { return root_ / "Diary"; }
 
   // Copies `source` into the cache folder as `name`; an error text, empty on
   // success.
