@@ -1,13 +1,12 @@
 #include <QApplication>
-#include <QLocale>
 #include <QScreen>
 
-#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
 
 #include "app/AppConfig.h"
+#include "app/ProgramLocale.h"
 #include "app/TrainerFrame.h"
 #include "common/InstanceLock.h"
 #include "widgets/MessageBoxPrompter.h"
@@ -33,10 +32,7 @@ int main(int argc, char** argv) {
   InstanceLock instance(folders.work / kInstanceLockName);
 
   QApplication app(argc, argv);
-  // Qt adopts the environment's locale; every "%.1f" and number parse needs a point.
-  std::setlocale(LC_NUMERIC, "C");
-  // Calendars and other Qt texts in the program's language, whatever the environment.
-  QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::TraditionalHanScript, QLocale::Taiwan));
+  SetProgramLocale();
 
   MessageBoxPrompter prompter;
   std::optional<AppConfig> config = ConstructApp(folders, prompter);
