@@ -1,0 +1,37 @@
+#include "SnapPanes.h"
+
+#include "app/CommandRules.h"
+#include "app/MainFrame.h"
+#include "app/PaneLayout.h"
+
+namespace kestrel::snap {
+
+namespace {
+
+// The stock list, market summary, best five and order report come in as rows
+// here once they are wanted: (left, kStockList, kCmdToggleStockList), ...
+constexpr SnapPane kPanes[] = {
+    {"chart1", CMainFrame::kLeft, PaneLayout::kChart1, kCmdToggleChart1},
+    {"chart2", CMainFrame::kLeft, PaneLayout::kChart2, 0},
+    {"analysis", CMainFrame::kLeft, PaneLayout::kAnalysis, kCmdToggleAnalysis},
+    {"ticks", CMainFrame::kRight, PaneLayout::kTickList, 0},
+};
+
+}  // namespace
+
+const SnapPane* FindSnapPane(std::string_view name) {
+  for (const SnapPane& p : kPanes)
+    if (name == p.name) return &p;
+  return nullptr;
+}
+
+std::string SnapPaneNames(std::string_view separator) {
+  std::string names;
+  for (const SnapPane& p : kPanes) {
+    if (!names.empty()) names += separator;
+    names += p.name;
+  }
+  return names;
+}
+
+}  // namespace kestrel::snap

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kestrel::snap {
+
+// A pane of the main window that --pane can name: where it sits in the
+// window's splitters (CMainFrame::Pane) and the window command that shows it
+// when the settings hide it (0 when it is always shown).
+struct SnapPane {
+  const char* name;
+  int column;
+  int row;
+  int32_t showCommand;
+};
+
+// The pane of a name, or null.
+const SnapPane* FindSnapPane(std::string_view name);
+
+// Every name, joined by `separator`, for messages and the usage text.
+std::string SnapPaneNames(std::string_view separator = ", ");
+
+}  // namespace kestrel::snap
