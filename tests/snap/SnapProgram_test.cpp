@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QString>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "ChildProcess.h"
 #include "SnapDay.h"
 #include "app/PaneLayout.h"
+#include "charts/ColourSchemes.h"
+#include "charts/QtChartCanvas.h"
 #include "widgets/ColoredStatusBar.h"
 
 namespace kestrel {
@@ -124,6 +127,38 @@ TEST_F(SnapProgram, PanePicturesHaveTheirSize) {
       EXPECT_GT(test::CountColour(shot, test::kTickBackground), shot.width() * shot.height() / 2);
     }
   }
+}
+
+// Chart II on the futures at 10:00, alone at 640x400: its picture sits below
+// the caption strip at (1, 23) and shows the frame, the reference line and
+// the morning's slot bars at their coordinates.
+TEST_F(SnapProgram, ChartPictureHasItsFrameAndData) {
+  const fs::path out = dir / "chart2.png";
+  const SnapRun run =
+      Snap({archive.string(), "--settings", settings.string(), "--until", "10:00:00", "--pane",
+            "chart2", "--size", "640x400", "--out", out.string()});
+  ASSERT_EQ(run.status, 0) << run.output;
+  const QImage shot(QString::fromStdString(out.string()));
+  ASSERT_EQ(shot.size(), QSize(640, 400));
+  const ColourSettings colours;
+  auto rgb = [](int32_t ref) { return ChartColour(ref).rgb(); };
+  const int left = 1, top = 23, h = 400 - 22;
+  const double band = (h - 34) * 0.7;  // the default 30 % volume band
+  EXPECT_EQ(shot.pixel(left + 55, top + 100), rgb(colours.WAVE_COLOR_LEFT));
+  EXPECT_EQ(shot.pixel(left + 640 - 10, top + 100), rgb(colours.WAVE_COLOR_RIGHT));
+  EXPECT_EQ(shot.pixel(left + 300, top + h - 25), rgb(colours.WAVE_COLOR_DOWN));
+  EXPECT_EQ(shot.pixel(left + 300, top + static_cast<int>(std::floor(band + 0.5))),
+            rgb(colours.WAVE_COLOR_VOLSEP));
+  // After 10:00 nothing is drawn: the reference line runs on alone.
+  const int middle = top + static_cast<int>(std::floor((band - 24) / 2 + 24 + 0.5));
+  EXPECT_EQ(shot.pixel(left + 560, middle), rgb(colours.WAVE_COLOR_EQLINE));
+  // The slot bars from 08:45 to 10:00 fill the left of the price band.
+  int bars = 0;
+  const double slot = (640 - 75) / 900.0;
+  for (int y = top + 27; y < top + band - 2; ++y)
+    for (int x = left + 65; x < left + 65 + static_cast<int>(225 * slot); ++x)
+      bars += shot.pixel(x, y) == rgb(colours.WAVE_COLOR_FLINE);
+  EXPECT_GT(bars, 300);
 }
 
 // The script runs as in kestrel-sim; its "end" ends the session with the
