@@ -16,10 +16,6 @@ struct Window {
   int32_t first;
 };
 
-Window Of(const ChartView& v) {
-  return {v.scrollPage, v.scrollPos};
-}
-
 TEST(KLineWindow, ZoomInShrinksByAFiftiethEndingAtTheSameBar) {
   KLineSeries s = Bars(200);
   ChartView v;

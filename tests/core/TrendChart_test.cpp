@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "ChartReferences.h"
 #include "RecordingCanvas.h"
 #include "charts/ChartGeometry.h"
 #include "charts/ColourSchemes.h"
@@ -25,17 +26,7 @@ constexpr int32_t kH = 400;
 // few quiet ticks.
 std::unique_ptr<TradingDay> QuietDay() {
   auto d = std::make_unique<TradingDay>();
-  d->dayLoaded = true;
-  d->futuresReference = 8000;
-  d->indexReference = 7990;
-  d->electronicReference = 300;
-  d->financialReference = 700;
-  d->indexTop = 7990 + 60;
-  d->indexBottom = 7990 - 60;
-  d->electronicTop = 301;
-  d->electronicBottom = 299;
-  d->financialTop = 704;
-  d->financialBottom = 696;
+  test::SetChartReferences(*d);
   d->openPrice = 8010;
   d->futuresTop = 8030;
   d->futuresBottom = 7980;

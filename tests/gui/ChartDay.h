@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "ChartReferences.h"
 #include "app/TrainerContext.h"
 #include "common/Clock.h"
 #include "replay/ReplayClock.h"
@@ -29,22 +30,7 @@ inline std::unique_ptr<TradingDay> SmallChartDay() {
   d->dateKey = "2013_05_06";
   d->fineIndexData = true;
   d->indexLimit = TradingDay::kIndexCapacity;
-  d->dayLoaded = true;
-  d->futuresReference = 8000;
-  d->indexReference = 7990;
-  d->electronicReference = 300;
-  d->financialReference = 700;
-  d->limitUp = 8800;
-  d->limitDown = 7200;
-  d->openPrice = 8000;
-  d->futuresTop = 8060;
-  d->futuresBottom = 7940;
-  d->indexTop = 7990 + 60;
-  d->indexBottom = 7990 - 60;
-  d->electronicTop = 301;
-  d->electronicBottom = 299;
-  d->financialTop = 704;
-  d->financialBottom = 696;
+  SetChartReferences(*d);
   const int32_t open = 8 * 3600 + 45 * 60;
   for (int32_t i = 0; i < 3150; ++i) {
     const int32_t price = 8000 + static_cast<int32_t>(std::lround(30 * std::sin(i / 60.0))) + i % 3;
