@@ -17,7 +17,7 @@ TEST(PriceQuery, HoveredElementSearchesTheDrawnExtents) {
   EXPECT_EQ(HoveredElement(coords, 64.9), -1);
   EXPECT_EQ(HoveredElement(coords, 65.7), 0);  // the first that holds x
   EXPECT_EQ(HoveredElement(coords, 66.2), 1);
-  EXPECT_EQ(HoveredElement(coords, 81), -1);  // a gap
+  EXPECT_EQ(HoveredElement(coords, 81), 2);  // a gap: the element before it
   EXPECT_EQ(HoveredElement(coords, 90.1), -1);
   EXPECT_EQ(HoveredElement(coords, 75, LineCoordKind::Slot), -1);
   EXPECT_EQ(HoveredElement(coords, 75, LineCoordKind::IndexEntry), 2);

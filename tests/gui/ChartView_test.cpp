@@ -180,7 +180,9 @@ TEST_F(ChartViews, PriceQueryShowsTheSlotUnderTheMouse) {
   two.HoverAt(QPoint(r.left() + static_cast<int>(std::ceil(x)), r.top() + 100));
   ASSERT_TRUE(two.Tooltip()->isVisible());
   EXPECT_TRUE(two.Tooltip()->Text().startsWith(" 時: 09:01:40\n 高: "));
-  EXPECT_EQ(two.Tooltip()->size(), QSize(75, 73));
+  // 75 x 73 at the least, more where this face needs it for the five lines.
+  EXPECT_GE(two.Tooltip()->width(), 75);
+  EXPECT_GE(two.Tooltip()->height(), 73);
   two.HoverAt(QPoint(r.left() + r.width() - 20, r.top() + 100));  // after the last slot
   EXPECT_FALSE(two.Tooltip()->isVisible());
 

@@ -71,17 +71,27 @@ std::string StockText(const TradingDay& day, int32_t stock, int32_t record) {
 
 int32_t HoveredElement(const std::vector<_LineCoord>& coords, double x) {
   if (coords.empty() || x < coords.front().x1 || x > coords.back().x2) return -1;
-  for (size_t i = 0; i < coords.size(); ++i)
+  int32_t before = -1;
+  for (size_t i = 0; i < coords.size(); ++i) {
     if (x >= coords[i].x1 && x <= coords[i].x2) return static_cast<int32_t>(i);
-  return -1;
+    if (coords[i].x1 <= x) before = static_cast<int32_t>(i);
+  }
+  return before;
 }
 
 int32_t HoveredElement(const std::vector<_LineCoord>& coords, double x, LineCoordKind kind) {
   if (coords.empty() || x < coords.front().x1 || x > coords.back().x2) return -1;
-  for (size_t i = 0; i < coords.size(); ++i)
-    if (coords[i].kind == kind && x >= coords[i].x1 && x <= coords[i].x2)
-      return static_cast<int32_t>(i);
-  return -1;
+  int32_t before = -1;
+  int32_t last = -1;
+  for (size_t i = 0; i < coords.size(); ++i) {
+    if (coords[i].kind != kind) continue;
+    if (x >= coords[i].x1 && x <= coords[i].x2) return static_cast<int32_t>(i);
+    if (coords[i].x1 <= x) before = static_cast<int32_t>(i);
+    last = static_cast<int32_t>(i);
+  }
+  // Past the last element of the kind there is nothing of it to show.
+  if (last < 0 || x > coords[static_cast<size_t>(last)].x2) return -1;
+  return before;
 }
 
 std::string TrendQueryText(int32_t mode, const TradingDay& day, int32_t stock,

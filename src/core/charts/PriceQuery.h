@@ -10,10 +10,11 @@ namespace kestrel {
 
 struct TradingDay;
 
-// The drawn element under the mouse x: the first one whose x1 .. x2 holds it,
-// or none (-1) when the list is empty, x lies outside the list's first x1 ..
-// last x2, or no element holds it. `kind` restricts the search to one kind of
-// element (the spread view answers for its slots only).
+// The drawn element under the mouse x: the first one whose x1 .. x2 holds it;
+// in a gap between elements (slots of a wide chart lie more than a pixel
+// apart) the last one that starts before x. None (-1) when the list is empty
+// or x lies outside the list's first x1 .. last x2. `kind` restricts the
+// search to one kind of element (the spread view answers for its slots only).
 int32_t HoveredElement(const std::vector<_LineCoord>& coords, double x);
 int32_t HoveredElement(const std::vector<_LineCoord>& coords, double x, LineCoordKind kind);
 

@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+#include "widgets/Fonts.h"
+
 namespace kestrel {
 
 CDlgTooltip::CDlgTooltip(QWidget* owner)
@@ -21,12 +23,12 @@ CDlgTooltip::CDlgTooltip(QWidget* owner)
 
 void CDlgTooltip::ShowText(const QString& text, const QPoint& at, const QSize& size,
                            int pixelHeight) {
-  QFont f = font();
-  f.setPixelSize(pixelHeight);
-  f.setWeight(QFont::Medium);
-  label_->setFont(f);
+  // A font request of that height, as tall as a line may be.
+  label_->setFont(CellHeightFont(pixelHeight, QFont::Medium));
   label_->setText(text);
-  setGeometry(QRect(at, size));
+  // Faces here are wider than the sizes were made for: the window grows to
+  // show every line whole rather than cut the figures off.
+  setGeometry(QRect(at, size.expandedTo(label_->sizeHint())));
   label_->setGeometry(rect());
   show();
 }

@@ -14,8 +14,8 @@ class CDlgTooltip : public QWidget {
  public:
   explicit CDlgTooltip(QWidget* owner);
 
-  // Shows `text` at the global point `at`, `size` pixels, in a font of
-  // `pixelHeight`.
+  // Shows `text` at the global point `at`, `size` pixels (more where the text
+  // needs it), in a font whose lines are `pixelHeight` tall.
   void ShowText(const QString& text, const QPoint& at, const QSize& size, int pixelHeight);
   QString Text() const;
 

@@ -12,14 +12,18 @@ namespace kestrel {
 // lowered until the face's line fits in it.
 QFont AppQFont(int number) {
   const FontSpec& spec = AppFont(number);
+  return CellHeightFont(spec.height, spec.weight);
+}
+
+QFont CellHeightFont(int cellHeight, int weight) {
   QFont font;
   // Windows and Qt 6 share the 100..900 weight scale.
-  font.setWeight(static_cast<QFont::Weight>(spec.weight));
-  int pixels = spec.height;
+  font.setWeight(static_cast<QFont::Weight>(weight));
+  int pixels = cellHeight;
   font.setPixelSize(pixels);
   while (pixels > 6) {
     const QFontMetrics metrics(font);
-    if (metrics.ascent() + metrics.descent() <= spec.height) break;
+    if (metrics.ascent() + metrics.descent() <= cellHeight) break;
     font.setPixelSize(--pixels);
   }
   return font;
