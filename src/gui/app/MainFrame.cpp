@@ -346,6 +346,7 @@ bool CMainFrame::RunCommand(int id) {
                   id == kCmdBlackPreset ? ColourPreset::Black : ColourPreset::White);
       tickView_->ApplyColours();
       orderView_->ApplyColours();
+      InvalidateCharts();
       break;
     case kCmdStatusBar: statusBar_->setVisible(statusBar_->isHidden()); break;
     case kCmdExit: close(); break;

@@ -223,6 +223,12 @@ void CChartView::resizeEvent(QResizeEvent* event) {
   stale_ = true;
 }
 
+void CChartView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Whatever happened while the pane was hidden is drawn afresh.
+  stale_ = true;
+}
+
 // ---- K-line window -------------------------------------------------------------
 
 void CChartView::PlaceScrollBar() {
