@@ -1,15 +1,19 @@
-// The main window on a generated full day, offscreen: every heartbeat at 32x
-// with the tick list repainted (p50/p99/max), and a whole day's fast playback
-// with the tick list. Prints figures; asserts nothing.
+// The main window on a generated full day, offscreen unless QT_QPA_PLATFORM
+// says otherwise: every heartbeat at 32x with the tick list repainted (wall and
+// thread CPU time, p50/p99/max), and a whole day's fast playback with the tick
+// list. Prints figures; asserts nothing.
 #include <QApplication>
 #include <QPixmap>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "DayFiles.h"
@@ -40,21 +44,58 @@ TradingDay GeneratedDay(const fs::path&) {
   return *daygen::LoadGeneratedDay(2024, {2013, 5, 6}, daygen::Pattern::Random);
 }
 
+// CPU time of the calling thread: unlike the wall time it leaves out what
+// other processes on a busy machine take from the heartbeat.
+double ThreadCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
 double Percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
   return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1))];
 }
 
-struct Window {
-  Window(const fs::path& work, const TradingDay& loaded, int scrollType) {
+// Wall and thread CPU time of each measured step.
+struct Timings {
+  void Measure(const std::function<void()>& step) {
+    const double cpu0 = ThreadCpuMs();
+    const auto t0 = Steady::now();
+    step();
+    wall.push_back(Ms(Steady::now() - t0));
+    cpu.push_back(ThreadCpuMs() - cpu0);
+  }
+  void Print(const char* label) const {
+    std::printf("%s: wall p50 %.3f p99 %.3f max %.3f ms | cpu p50 %.3f p99 %.3f max %.3f ms\n",
+                label, Percentile(wall, 0.5), Percentile(wall, 0.99), Percentile(wall, 1.0),
+                Percentile(cpu, 0.5), Percentile(cpu, 0.99), Percentile(cpu, 1.0));
+  }
+  std::vector<double> wall, cpu;
+};
+
+// What the measured window looks like. A pane that joins the measurement gets
+// its switch here (or through `configure`), so every figure names its setup.
+struct WindowSettings {
+  int scrollType = 0;  // SCROLLTYPE: 0 top-down, 1 bottom-up
+  QSize size{1600, 900};
+  std::function<void(AppConfig&)> configure;  // any further settings
+
+  const char* ScrollName() const { return scrollType == 1 ? "bottom-up" : "top-down"; }
+};
+
+// The main window shown on the manual clock with the day loaded, at 32x.
+struct BenchWindow {
+  BenchWindow(const fs::path& work, const TradingDay& loaded, const WindowSettings& settings) {
     AppConfig config = DefaultAppConfig(Folders::FromWork(work));
     config.folders.CreateAll();
-    config.settings.SCROLLTYPE = scrollType;
+    config.settings.SCROLLTYPE = settings.scrollType;
+    if (settings.configure) settings.configure(config);
     prompter.fallback = PromptAnswer::Ok;
     frame = std::make_unique<CMainFrame>(std::move(config),
                                          FrameServices{&time, &sleeper, &prompter, 1920});
-    frame->resize(1600, 900);
+    frame->resize(settings.size);
     frame->show();
     QApplication::processEvents();
     TrainerContext& ctx = frame->Context();
@@ -62,43 +103,50 @@ struct Window {
     ctx.stockList.Refill(*ctx.day);
     frame->RunCommand(kCmdSpeed32);
   }
+  TrainerContext& Context() { return frame->Context(); }
+
   ManualClock time{0};
   RecordingSleeper sleeper;
   ScriptedPrompter prompter;
   std::unique_ptr<CMainFrame> frame;
 };
 
-void HeartbeatDay(const fs::path& work, const TradingDay& loaded, int scrollType) {
-  Window w(work, loaded, scrollType);
-  TrainerContext& ctx = w.frame->Context();
+void HeartbeatDay(const fs::path& work, const TradingDay& loaded, const WindowSettings& settings) {
+  BenchWindow w(work, loaded, settings);
+  TrainerContext& ctx = w.Context();
   w.frame->RunCommand(kCmdOpenSession);
   // Driven by hand on the manual clock; the real timer stays out of it.
   w.frame->StopHeartbeatTimer();
-  std::vector<double> ms;
+  Timings timings;
   while (ctx.clock.sessionRunning && !ctx.clock.sessionPaused) {
     w.time.Advance(10);
-    const auto t0 = Steady::now();
-    ctx.engine.Heartbeat();
-    QApplication::processEvents();  // the repaint of what changed
-    ms.push_back(Ms(Steady::now() - t0));
+    timings.Measure([&] {
+      ctx.engine.Heartbeat();
+      QApplication::processEvents();  // the repaint of what changed
+    });
   }
-  std::printf("heartbeat 32x %-9s %zu heartbeats, %d rows: p50 %.3f ms  p99 %.3f ms  max %.3f ms\n",
-              scrollType == 1 ? "bottom-up" : "top-down", ms.size(), ctx.tickList.RowCount(),
-              Percentile(ms, 0.5), Percentile(ms, 0.99), Percentile(ms, 1.0));
+  char label[160];
+  std::snprintf(label, sizeof label, "heartbeat 32x %-9s %zu heartbeats, %d rows",
+                settings.ScrollName(), timings.wall.size(), ctx.tickList.RowCount());
+  timings.Print(label);
 }
 
-void FastPlaybackDay(const fs::path& work, const TradingDay& loaded, int scrollType) {
-  Window w(work, loaded, scrollType);
-  TrainerContext& ctx = w.frame->Context();
+void FastPlaybackDay(const fs::path& work, const TradingDay& loaded,
+                     const WindowSettings& settings) {
+  BenchWindow w(work, loaded, settings);
+  TrainerContext& ctx = w.Context();
+  const double cpu0 = ThreadCpuMs();
   const auto t0 = Steady::now();
   w.frame->RunCommand(kCmdFastPlayback);
   QApplication::processEvents();
   const double ms = Ms(Steady::now() - t0);
+  const double cpu = ThreadCpuMs() - cpu0;
   // KESTREL_BENCH_SHOT=file.png keeps a picture of the window after the playback.
-  if (const QByteArray shot = qgetenv("KESTREL_BENCH_SHOT"); !shot.isEmpty() && scrollType == 0)
+  if (const QByteArray shot = qgetenv("KESTREL_BENCH_SHOT");
+      !shot.isEmpty() && settings.scrollType == 0)
     w.frame->grab().save(QString::fromUtf8(shot));
-  std::printf("fast playback %-9s %d rows: %.0f ms\n", scrollType == 1 ? "bottom-up" : "top-down",
-              ctx.tickList.RowCount(), ms);
+  std::printf("fast playback %-9s %d rows: wall %.0f ms | cpu %.0f ms\n", settings.ScrollName(),
+              ctx.tickList.RowCount(), ms, cpu);
 }
 
 }  // namespace
@@ -109,9 +157,12 @@ int main(int argc, char** argv) {
   const fs::path root =
       fs::temp_directory_path() / ("kestrel-gui-bench-" + std::to_string(::getpid()));
   const TradingDay loaded = GeneratedDay(root);
-  std::printf("day: %zu ticks\n", loaded.tickLines.size());
-  for (int scrollType : {0, 1}) HeartbeatDay(root / "work", loaded, scrollType);
-  for (int scrollType : {0, 1}) FastPlaybackDay(root / "work", loaded, scrollType);
+  std::printf("day: %zu ticks, platform %s\n", loaded.tickLines.size(),
+              qPrintable(QGuiApplication::platformName()));
+  WindowSettings topDown, bottomUp;
+  bottomUp.scrollType = 1;
+  for (const WindowSettings& s : {topDown, bottomUp}) HeartbeatDay(root / "work", loaded, s);
+  for (const WindowSettings& s : {topDown, bottomUp}) FastPlaybackDay(root / "work", loaded, s);
   std::error_code ec;
   fs::remove_all(root, ec);
   return 0;
