@@ -3,6 +3,9 @@
 #include <QHeaderView>
 #include <QResizeEvent>
 
+#include <algorithm>
+#include <utility>
+
 #include "charts/ColourSchemes.h"
 #include "panels/TickListTableModel.h"
 #include "widgets/ColoredStatusBar.h"
@@ -27,6 +30,18 @@ CRightDownView::CRightDownView(TickListTableModel& model, const ColourSettings& 
   horizontalHeader()->setHighlightSections(false);
   setColumnHidden(6, true);
   ApplyColours();
+
+  // At high speed rows go in on every heartbeat; the table would lay out and
+  // repaint every visible cell each time. Qt's own handler stays for every
+  // other change of the row count (removals, resets).
+  if (disconnect(verticalHeader(), SIGNAL(sectionCountChanged(int, int)), this,
+                 SLOT(rowCountChanged(int, int)))) {
+    connect(verticalHeader(), &QHeaderView::sectionCountChanged, this,
+            &CRightDownView::RowCountChanged);
+    connect(&model_, &QAbstractItemModel::rowsAboutToBeInserted, this,
+            [this](const QModelIndex&, int first, int) { insertingAt_ = first; });
+    connect(&model_, &QAbstractItemModel::rowsInserted, this, [this] { insertingAt_ = -1; });
+  }
 
   heartbeat_.setTimerType(Qt::PreciseTimer);
   heartbeat_.setInterval(kHeartbeatMs);
@@ -62,6 +77,34 @@ void CRightDownView::ScrollToRow(int row) {
     scrollToBottom();
   else
     scrollTo(model_.index(row, 0));
+}
+
+void CRightDownView::RowCountChanged(int oldCount, int newCount) {
+  const int first = std::exchange(insertingAt_, -1);
+  if (first < 0 || newCount <= oldCount) {
+    rowCountChanged(oldCount, newCount);
+    return;
+  }
+  // The new row count can move what is shown (a list scrolled to its end
+  // keeps its last row at the bottom edge): everything painted moves along.
+  const int offset = verticalOffset();
+  updateGeometries();
+  const QRect area = viewport()->rect();
+  if (verticalOffset() != offset) viewport()->scroll(0, offset - verticalOffset());
+
+  const int last = first + newCount - oldCount - 1;
+  const int top = rowViewportPosition(first);
+  const int height = rowViewportPosition(last) + rowHeight(last) - top;
+  if (last == newCount - 1) {
+    // Rows added at the end: nothing painted moves.
+    viewport()->update(QRect(0, top, area.width(), height) & area);
+    return;
+  }
+  // The painted rows from the first inserted one on move down; rows
+  // inserted above the first one shown move them all.
+  const int from = std::max(top, 0);
+  if (from < area.height())
+    viewport()->scroll(0, height, QRect(0, from, area.width(), area.height() - from));
 }
 
 int CRightDownView::ColumnWidth(int column, int w) {

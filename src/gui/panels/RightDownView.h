@@ -38,11 +38,15 @@ class CRightDownView : public QTableView {
 
  private:
   void SetColumnWidths();
+  // Replaces the table's full relayout when rows went in: the painted rows
+  // below them move down, and only the rows uncovered are painted.
+  void RowCountChanged(int oldCount, int newCount);
 
   TickListTableModel& model_;
   const ColourSettings& colours_;
   QTimer heartbeat_;
   std::function<void()> onHeartbeat_;
+  int insertingAt_ = -1;  // first row of an insertion under way
 };
 
 }  // namespace kestrel
