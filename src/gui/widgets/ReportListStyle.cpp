@@ -5,6 +5,7 @@
 
 #include "widgets/Fonts.h"
 #include "widgets/PlainTextDelegate.h"
+#include "widgets/SteadyScrollBar.h"
 
 namespace kestrel {
 
@@ -12,6 +13,7 @@ void ApplyReportListStyle(QTableView& view) {
   view.setFont(AppQFont(1));
   view.setItemDelegate(new PlainTextDelegate(&view));
   view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  view.setVerticalScrollBar(new SteadyScrollBar(Qt::Vertical, &view));
   view.setSelectionBehavior(QAbstractItemView::SelectRows);
   view.setEditTriggers(QAbstractItemView::NoEditTriggers);
   view.setShowGrid(false);
