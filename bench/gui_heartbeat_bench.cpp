@@ -159,10 +159,14 @@ int main(int argc, char** argv) {
   const TradingDay loaded = GeneratedDay(root);
   std::printf("day: %zu ticks, platform %s\n", loaded.tickLines.size(),
               qPrintable(QGuiApplication::platformName()));
+  // An argument "heartbeat" or "playback" runs only that part.
+  const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
   WindowSettings topDown, bottomUp;
   bottomUp.scrollType = 1;
-  for (const WindowSettings& s : {topDown, bottomUp}) HeartbeatDay(root / "work", loaded, s);
-  for (const WindowSettings& s : {topDown, bottomUp}) FastPlaybackDay(root / "work", loaded, s);
+  if (only.isEmpty() || only == "heartbeat")
+    for (const WindowSettings& s : {topDown, bottomUp}) HeartbeatDay(root / "work", loaded, s);
+  if (only.isEmpty() || only == "playback")
+    for (const WindowSettings& s : {topDown, bottomUp}) FastPlaybackDay(root / "work", loaded, s);
   std::error_code ec;
   fs::remove_all(root, ec);
   return 0;
