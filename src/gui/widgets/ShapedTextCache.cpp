@@ -12,6 +12,8 @@ namespace {
 
 // More fonts than a pane or two ever draw with at once.
 constexpr size_t kMaxFonts = 16;
+// Font engines a cache shares faces for (fonts and their fallbacks).
+constexpr qsizetype kMaxFaces = 64;
 // The line width drawText lays an unwrapped text out in.
 constexpr qreal kUnwrapped = 0x01000000;
 
@@ -93,6 +95,7 @@ void ShapedTextCache::Clear() {
   recent_.clear();
   older_.clear();
   fonts_.clear();
+  faces_.clear();
 }
 
 const ShapedTextCache::Shape& ShapedTextCache::ShapeOf(QPainter& painter, const QString& text,
@@ -144,6 +147,14 @@ ShapedTextCache::Shape ShapedTextCache::Layout(const QString& text, const QFont&
 
   Shape shape;
   shape.runs = layout.glyphRuns();
+  for (QGlyphRun& run : shape.runs) {
+    const QRawFont face = run.rawFont();
+    const auto same = std::find(faces_.cbegin(), faces_.cend(), face);
+    if (same != faces_.cend())
+      run.setRawFont(*same);
+    else if (faces_.size() < kMaxFaces)
+      faces_.append(face);
+  }
   shape.width = textLine.naturalTextWidth();
   shape.advance = textLine.horizontalAdvance();
   // drawText's line box is the unrounded ascent plus descent.

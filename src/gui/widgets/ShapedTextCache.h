@@ -4,6 +4,7 @@
 #include <QGlyphRun>
 #include <QHash>
 #include <QList>
+#include <QRawFont>
 #include <QString>
 #include <vector>
 
@@ -27,7 +28,7 @@ namespace kestrel {
 // UI thread only.
 class ShapedTextCache {
  public:
-  explicit ShapedTextCache(int capacity = 4096);
+  explicit ShapedTextCache(int capacity = 1024);
 
   // The text with the top-left corner of its line at `topLeft`.
   void Draw(QPainter& painter, const QPointF& topLeft, const QString& text, const QFont& font,
@@ -72,7 +73,7 @@ class ShapedTextCache {
 
   const Shape& ShapeOf(QPainter& painter, const QString& text, const QFont& font);
   const FontId& FontIdOf(QPainter& painter, const QFont& font);
-  static Shape Layout(const QString& text, const QFont& deviceFont);
+  Shape Layout(const QString& text, const QFont& deviceFont);
 
   // Two generations: a text drawn from the older one moves to the newer one;
   // when the newer one is full, the older one is dropped.
@@ -80,6 +81,9 @@ class ShapedTextCache {
   QHash<Key, Shape> recent_, older_;
   std::vector<FontId> fonts_;  // most recently used last
   int nextFontId_ = 0;
+  // One face object per font engine, shared by all kept glyph runs: letting
+  // go of each run's own face made dropping a generation slower.
+  QList<QRawFont> faces_;
 };
 
 }  // namespace kestrel
