@@ -30,9 +30,8 @@ QPointF LinePosition(qreal x, qreal y) {
   return {std::trunc(x * 64) / 64, std::trunc(y * 64) / 64};
 }
 
-bool IsSingleLine(const QString& text) {
-  return std::none_of(text.begin(), text.end(),
-                      [](QChar c) { return c == u'\n' || c == u'\r' || c == u'\t'; });
+bool IsBreakOrTab(QChar c) {
+  return c == u'\n' || c == u'\r' || c == u'\t';
 }
 
 }  // namespace
@@ -134,10 +133,8 @@ const ShapedTextCache::FontId& ShapedTextCache::FontIdOf(QPainter& painter, cons
 ShapedTextCache::Shape ShapedTextCache::Layout(const QString& text, const QFont& deviceFont) {
   // drawText's single-line rule: line breaks and tabs are spaces.
   QString line = text;
-  if (!IsSingleLine(line)) {
-    for (QChar& c : line)
-      if (c == u'\n' || c == u'\r' || c == u'\t') c = u' ';
-  }
+  if (std::any_of(line.cbegin(), line.cend(), IsBreakOrTab))
+    std::replace_if(line.begin(), line.end(), IsBreakOrTab, QChar(u' '));
   QTextLayout layout(line, deviceFont);
   layout.beginLayout();
   QTextLine textLine = layout.createLine();

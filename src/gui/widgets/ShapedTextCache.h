@@ -35,19 +35,21 @@ class ShapedTextCache {
             const QColor& colour);
   // The text placed in `rect` as drawText(rect, flags, text) places it:
   // Qt::AlignLeft/AlignRight/AlignHCenter, Qt::AlignTop/AlignBottom/AlignVCenter,
-  // clipped to the rectangle when it does not fit. Other flags are ignored.
+  // clipped to the rectangle when it does not fit unless Qt::TextDontClip.
+  // Other flags are ignored.
   void Draw(QPainter& painter, const QRectF& rect, int flags, const QString& text,
             const QFont& font, const QColor& colour);
+  // Both leave the painter's pen set to the text's colour (its font is left
+  // alone): a caller drawing many texts in a row need not save and restore
+  // the painter around each.
+
   // Width and height of the text's line, as drawText would use to align it.
   QSizeF Size(QPainter& painter, const QString& text, const QFont& font);
 
   // Texts currently kept.
   int Count() const;
+  // Drops every kept text (after the system's fonts changed, say).
   void Clear();
-
-  // Both Draw leave the painter's pen set to the text's colour (the font is
-  // left alone): a caller drawing many texts in a row need not save and
-  // restore the painter around each.
 
  private:
   struct Shape {
