@@ -76,7 +76,7 @@ struct Timings {
 };
 
 // What the measured window looks like. A pane that joins the measurement gets
-// its switch here (or through `configure`), so every figure names its setup.
+// its switch here (or through `configure`).
 struct WindowSettings {
   int scrollType = 0;  // SCROLLTYPE: 0 top-down, 1 bottom-up
   QSize size{1600, 900};
@@ -159,7 +159,8 @@ int main(int argc, char** argv) {
   const TradingDay loaded = GeneratedDay(root);
   std::printf("day: %zu ticks, platform %s\n", loaded.tickLines.size(),
               qPrintable(QGuiApplication::platformName()));
-  // An argument "heartbeat" or "playback" runs only that part.
+  // An argument "heartbeat" or "playback" runs only that part (the playback
+  // alone then starts colder: its figures run a few ms higher).
   const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
   WindowSettings topDown, bottomUp;
   bottomUp.scrollType = 1;
