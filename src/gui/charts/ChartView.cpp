@@ -54,8 +54,7 @@ CChartView::CChartView(int32_t chart, TrainerContext& context, QWidget* parent)
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
-  caption_.setText(chart_ == 0 ? " 走勢圖Ⅰ" : " 走勢圖Ⅱ");
-  caption_.setTextFormat(Qt::PlainText);
+  caption_ = chart_ == 0 ? " 走勢圖Ⅰ" : " 走勢圖Ⅱ";
 
   scrollBar_ = new QScrollBar(Qt::Horizontal, this);
   scrollBar_->hide();
@@ -195,11 +194,8 @@ void CChartView::paintEvent(QPaintEvent* event) {
     p.setPen(palette().dark().color());
     p.drawLine(strip.bottomLeft(), strip.bottomRight());
     p.drawLine(strip.topRight(), strip.bottomRight());
-    p.setPen(palette().buttonText().color());
-    p.setFont(font());
-    caption_.prepare(QTransform(), font());
-    const int y = (kCaptionStripHeight - static_cast<int>(caption_.size().height())) / 2;
-    p.drawStaticText(QPoint(0, y), caption_);
+    texts_.Shaped().Draw(p, QRectF(strip), Qt::AlignLeft | Qt::AlignVCenter, caption_, font(),
+                         palette().buttonText().color());
   }
   if (!picture_.isNull()) p.drawImage(r.topLeft(), picture_);
   if (crosshair_) {

@@ -2,7 +2,7 @@
 
 #include <QImage>
 #include <QPoint>
-#include <QStaticText>
+#include <QString>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
@@ -101,7 +101,7 @@ class CChartView : public QWidget, public CommandOwner {
   QImage picture_;
   bool stale_ = true;
   ChartTextCache texts_;
-  QStaticText caption_;
+  QString caption_;
   QScrollBar* scrollBar_ = nullptr;
   bool syncingScrollBar_ = false;
   std::unique_ptr<CDlgTooltip> tooltip_;

@@ -44,19 +44,6 @@ const QFont& ChartTextCache::FontOf(int32_t size) {
   return fonts_[i];
 }
 
-const QStaticText& ChartTextCache::Shaped(int32_t size, const QString& text) {
-  const int i = std::clamp(size, 1, kSizes - 1);
-  QHash<QString, QStaticText>& shaped = shaped_[i];
-  auto it = shaped.find(text);
-  if (it != shaped.end()) return *it;
-  if (shaped.size() >= kMaxPerSize) shaped.clear();
-  QStaticText st(text);
-  st.setTextFormat(Qt::PlainText);
-  st.setPerformanceHint(QStaticText::AggressiveCaching);
-  st.prepare(QTransform(), FontOf(i));
-  return *shaped.insert(text, st);
-}
-
 // ---- canvas ---------------------------------------------------------------------
 
 QtChartCanvas::QtChartCanvas(QImage& picture, ChartTextCache& texts)
@@ -181,14 +168,12 @@ void QtChartCanvas::FillRect(double left, double top, double right, double botto
 void QtChartCanvas::Text(std::string_view text, int32_t size, double x, double y, int32_t colour) {
   if (text.empty()) return;
   const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  const QStaticText& shaped = texts_.Shaped(size, s);
-  const QPoint at(Px(x), Px(y));
-  const QRect box = QRect(at, shaped.size().toSize()).adjusted(-1, -1, 1, 1);
-  if (!clip_.isNull() && !clip_.intersects(box)) return;
+  const QFont& font = texts_.FontOf(size);
   QPainter& p = Painter();
-  p.setFont(texts_.FontOf(size));
-  p.setPen(ChartColour(colour));
-  p.drawStaticText(at, shaped);
+  const QPoint at(Px(x), Px(y));
+  const QRect box = QRect(at, texts_.Shaped().Size(p, s, font).toSize()).adjusted(-1, -1, 1, 1);
+  if (!clip_.isNull() && !clip_.intersects(box)) return;
+  texts_.Shaped().Draw(p, at, s, font, ChartColour(colour));
   Touch(box);
 }
 

@@ -1,32 +1,30 @@
 #pragma once
 
 #include <QFont>
-#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QRect>
-#include <QStaticText>
 #include <array>
 
 #include "charts/ChartCanvas.h"
+#include "widgets/ShapedTextCache.h"
 
 namespace kestrel {
 
-// Chart texts shaped once and reused: the face "Times New Roman" (its
-// metric twin where it is missing) at the pixel height of each text size.
-// Labels repeat from one picture to the next, so a picture costs no shaping
+// The chart face, "Times New Roman" (its metric twin where it is missing),
+// at the pixel height of each text size, and the chart's texts shaped once:
+// labels repeat from one picture to the next, so a picture costs no shaping
 // once the day's labels were seen. UI thread only.
 class ChartTextCache {
  public:
   const QFont& FontOf(int32_t size);
-  const QStaticText& Shaped(int32_t size, const QString& text);
+  ShapedTextCache& Shaped() { return shaped_; }
 
  private:
   static constexpr int kSizes = 32;
-  static constexpr int kMaxPerSize = 2048;
   std::array<QFont, kSizes> fonts_;
   std::array<bool, kSizes> made_{};
-  std::array<QHash<QString, QStaticText>, kSizes> shaped_;
+  ShapedTextCache shaped_;
 };
 
 // A ChartCanvas over a 32-bit picture. Axis-aligned opaque lines, dashes and
