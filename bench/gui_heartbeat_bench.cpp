@@ -1,7 +1,8 @@
 // The main window on a generated full day, offscreen unless QT_QPA_PLATFORM
 // says otherwise: every heartbeat at 32x with the tick list repainted (wall and
 // thread CPU time, p50/p99/max), and a whole day's fast playback with the tick
-// list. Prints figures; asserts nothing.
+// list; then the same at 1920x1080 with chart I on the futures and chart II on
+// the spread view as well. Prints figures; asserts nothing.
 #include <QApplication>
 #include <QPixmap>
 
@@ -82,7 +83,12 @@ struct WindowSettings {
   QSize size{1600, 900};
   std::function<void(AppConfig&)> configure;  // any further settings
 
-  const char* ScrollName() const { return scrollType == 1 ? "bottom-up" : "top-down"; }
+  const char* name = nullptr;  // shown in the figures' lines; the scroll type if none
+
+  const char* Name() const {
+    if (name != nullptr) return name;
+    return scrollType == 1 ? "bottom-up" : "top-down";
+  }
 };
 
 // The main window shown on the manual clock with the day loaded, at 32x.
@@ -101,6 +107,7 @@ struct BenchWindow {
     TrainerContext& ctx = frame->Context();
     *ctx.day = loaded;
     ctx.stockList.Refill(*ctx.day);
+    frame->ChartsDayLoaded();
     frame->RunCommand(kCmdSpeed32);
   }
   TrainerContext& Context() { return frame->Context(); }
@@ -126,8 +133,8 @@ void HeartbeatDay(const fs::path& work, const TradingDay& loaded, const WindowSe
     });
   }
   char label[160];
-  std::snprintf(label, sizeof label, "heartbeat 32x %-9s %zu heartbeats, %d rows",
-                settings.ScrollName(), timings.wall.size(), ctx.tickList.RowCount());
+  std::snprintf(label, sizeof label, "heartbeat 32x %-9s %zu heartbeats, %d rows", settings.Name(),
+                timings.wall.size(), ctx.tickList.RowCount());
   timings.Print(label);
 }
 
@@ -143,9 +150,9 @@ void FastPlaybackDay(const fs::path& work, const TradingDay& loaded,
   const double cpu = ThreadCpuMs() - cpu0;
   // KESTREL_BENCH_SHOT=file.png keeps a picture of the window after the playback.
   if (const QByteArray shot = qgetenv("KESTREL_BENCH_SHOT");
-      !shot.isEmpty() && settings.scrollType == 0)
+      !shot.isEmpty() && settings.name != nullptr)
     w.frame->grab().save(QString::fromUtf8(shot));
-  std::printf("fast playback %-9s %d rows: wall %.0f ms | cpu %.0f ms\n", settings.ScrollName(),
+  std::printf("fast playback %-9s %d rows: wall %.0f ms | cpu %.0f ms\n", settings.Name(),
               ctx.tickList.RowCount(), ms, cpu);
 }
 
@@ -162,12 +169,21 @@ int main(int argc, char** argv) {
   // An argument "heartbeat" or "playback" runs only that part (the playback
   // alone then starts colder: its figures run a few ms higher).
   const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-  WindowSettings topDown, bottomUp;
+  WindowSettings topDown, bottomUp, charts;
   bottomUp.scrollType = 1;
+  charts.name = "charts";
+  charts.size = {1920, 1080};
+  charts.configure = [](AppConfig& c) {
+    c.settings.VIEW_DRAW1 = 1;
+    c.settings.DRAW1_VIEWMODE = 1;
+    c.settings.DRAW2_VIEWMODE = 5;
+  };
   if (only.isEmpty() || only == "heartbeat")
-    for (const WindowSettings& s : {topDown, bottomUp}) HeartbeatDay(root / "work", loaded, s);
+    for (const WindowSettings& s : {topDown, bottomUp, charts})
+      HeartbeatDay(root / "work", loaded, s);
   if (only.isEmpty() || only == "playback")
-    for (const WindowSettings& s : {topDown, bottomUp}) FastPlaybackDay(root / "work", loaded, s);
+    for (const WindowSettings& s : {topDown, bottomUp, charts})
+      FastPlaybackDay(root / "work", loaded, s);
   std::error_code ec;
   fs::remove_all(root, ec);
   return 0;
