@@ -1,5 +1,7 @@
 #include "SimOptions.h"
 
+#include "CommandLine.h"
+
 #include "common/Decimal.h"
 
 namespace kestrel::sim {
@@ -37,40 +39,23 @@ const char* SimUsage() {
 
 std::string ParseSimOptions(const std::vector<std::string>& args, SimOptions* o) {
   *o = SimOptions{};
+  CommandLineOptions known;
+  known.flag = [o](const std::string& a) {
+    if (a == "--smooth") return o->smooth = true;
+    if (a == "--student") return o->student = true;
+    return false;
+  };
+  known.takesValue = [](const std::string& a) { return a == "--speed"; };
+  known.value = [o](const std::string&, const std::string& value) -> std::string {
+    int32_t speed = 0;
+    if (!IsCommandSpeed(value, &speed))
+      return "--speed must be 1, 2, 4, 8, 16 or 32, not '" + value + "'";
+    o->speed = speed;
+    return "";
+  };
   bool haveArchive = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--help" || a == "-h") {
-      o->help = true;
-      continue;
-    }
-    if (a == "--smooth") {
-      o->smooth = true;
-      continue;
-    }
-    if (a == "--student") {
-      o->student = true;
-      continue;
-    }
-    std::optional<std::filesystem::path>* path = o->FileOption(a);
-    if (path != nullptr || a == "--speed") {
-      if (i + 1 >= args.size() || args[i + 1].empty()) return a + " needs a value";
-      const std::string& value = args[++i];
-      if (path != nullptr) {
-        *path = value;
-        continue;
-      }
-      int32_t speed = 0;
-      if (!IsCommandSpeed(value, &speed))
-        return "--speed must be 1, 2, 4, 8, 16 or 32, not '" + value + "'";
-      o->speed = speed;
-      continue;
-    }
-    if (a.size() > 1 && a[0] == '-') return "unknown option " + a;
-    if (haveArchive) return "more than one archive given ('" + a + "')";
-    o->archive = a;
-    haveArchive = true;
-  }
+  if (std::string error = WalkCommandLine(args, known, o, &o->help, &haveArchive); !error.empty())
+    return error;
   if (o->help) return "";
   if (!haveArchive) return "no day archive given";
   if (o->smooth && o->speed && *o->speed != 1) return "--smooth runs at normal speed only";

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "CommandLine.h"
 #include "SimScript.h"
 #include "common/Decimal.h"
 #include "common/FileUtil.h"
@@ -87,41 +88,30 @@ std::string SnapUsage() {
 
 std::string ParseSnapOptions(const std::vector<std::string>& args, SnapOptions* o) {
   *o = SnapOptions{};
-  bool haveArchive = false;
   bool haveUntil = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--help" || a == "-h") {
-      o->help = true;
-      continue;
+  sim::CommandLineOptions known;
+  known.takesValue = [](const std::string& a) {
+    return a == "--until" || a == "--size" || a == "--pane" || a == "--out";
+  };
+  known.value = [o, &haveUntil](const std::string& a, const std::string& value) -> std::string {
+    if (a == "--until") {
+      haveUntil = true;
+      return ParseUntil(value, o);
     }
-    std::optional<std::filesystem::path>* path = o->FileOption(a);
-    if (path != nullptr || a == "--until" || a == "--size" || a == "--pane" || a == "--out") {
-      if (i + 1 >= args.size() || args[i + 1].empty()) return a + " needs a value";
-      const std::string& value = args[++i];
-      std::string error;
-      if (path != nullptr) {
-        *path = value;
-      } else if (a == "--until") {
-        error = ParseUntil(value, o);
-        haveUntil = true;
-      } else if (a == "--size") {
-        error = ParseSize(value, o);
-      } else if (a == "--pane") {
-        o->pane = FindSnapPane(value);
-        if (o->pane == nullptr) error = "unknown pane '" + value + "' (" + SnapPaneNames() + ")";
-      } else {
-        o->out = value;
-        if (!EndsWithPng(o->out)) error = "--out must name a .png file, not '" + value + "'";
-      }
-      if (!error.empty()) return error;
-      continue;
+    if (a == "--size") return ParseSize(value, o);
+    if (a == "--pane") {
+      o->pane = FindSnapPane(value);
+      if (o->pane == nullptr) return "unknown pane '" + value + "' (" + SnapPaneNames() + ")";
+      return "";
     }
-    if (a.size() > 1 && a[0] == '-') return "unknown option " + a;
-    if (haveArchive) return "more than one archive given ('" + a + "')";
-    o->archive = a;
-    haveArchive = true;
-  }
+    o->out = value;
+    if (!EndsWithPng(o->out)) return "--out must name a .png file, not '" + value + "'";
+    return "";
+  };
+  bool haveArchive = false;
+  if (std::string error = sim::WalkCommandLine(args, known, o, &o->help, &haveArchive);
+      !error.empty())
+    return error;
   if (o->help) return "";
   if (!haveArchive) return "no day archive given";
   if (!haveUntil) return "no --until time given";
