@@ -122,9 +122,9 @@ void CChartView::ResetWindow() {
 
 // ---- pictures ------------------------------------------------------------------
 
-void CChartView::Draw(bool full) {
+QRect CChartView::Draw(bool full) {
   const QRect r = PictureRect();
-  if (r.width() <= 0 || r.height() <= 0) return;
+  if (r.width() <= 0 || r.height() <= 0) return {};
   if (picture_.size() != r.size()) {
     picture_ = QImage(r.size(), QImage::Format_ARGB32_Premultiplied);
     full = true;
@@ -152,8 +152,12 @@ void CChartView::Draw(bool full) {
   } else if (!IsKLineViewMode(view.mode)) {
     DrawTrendOverlay(canvas, in, View().drawn);
   }
-  const QRect touched = canvas.Touched();
-  if (!touched.isEmpty()) update(touched.translated(r.topLeft()));
+  return canvas.Touched().translated(r.topLeft());
+}
+
+void CChartView::DrawAndShow(bool full) {
+  const QRect touched = Draw(full);
+  if (!touched.isEmpty()) update(touched);
 }
 
 void CChartView::Redraw(RedrawForm form) {
@@ -164,7 +168,7 @@ void CChartView::Redraw(RedrawForm form) {
     if (!isVisible()) return;
     form = RedrawForm::Full;
   }
-  Draw(form == RedrawForm::Full || View().mode == kModeStock);
+  DrawAndShow(form == RedrawForm::Full || View().mode == kModeStock);
 }
 
 void CChartView::RedrawFull() {
@@ -172,7 +176,7 @@ void CChartView::RedrawFull() {
     Invalidate();
     return;
   }
-  Draw(true);
+  DrawAndShow(true);
 }
 
 void CChartView::Invalidate() {
@@ -182,6 +186,7 @@ void CChartView::Invalidate() {
 
 void CChartView::paintEvent(QPaintEvent* event) {
   const QRect r = PictureRect();
+  // Painting what is asked for now: nothing more to schedule.
   if (stale_ || picture_.size() != r.size()) Draw(true);
   QPainter p(this);
   p.fillRect(event->rect(), palette().window());

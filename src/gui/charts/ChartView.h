@@ -87,7 +87,10 @@ class CChartView : public QWidget, public CommandOwner {
   ChartView& View() const;
   KLineSeries& Series() const;
   bool QueryOn() const;
-  void Draw(bool full);
+  // Draws the picture; what it touched, in client coordinates.
+  QRect Draw(bool full);
+  // Draws it and repaints what it touched.
+  void DrawAndShow(bool full);
   void ApplyKey(ChartKeyEffect effect);
   void PlaceScrollBar();
   void OnScrollBar(int value);
