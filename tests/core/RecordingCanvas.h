@@ -10,7 +10,7 @@ namespace kestrel::test {
 // A canvas that keeps every call, for tests of what a chart draws where.
 class RecordingCanvas final : public ChartCanvas {
  public:
-  enum class Op { Fill, Line, Dashed, Rect, Text, Clip, Unclip };
+  enum class Op { Fill, Line, Dashed, Rect, Text, Clip, Unclip, Polygon, Antialias };
   struct Call {
     Op op = Op::Fill;
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -19,6 +19,7 @@ class RecordingCanvas final : public ChartCanvas {
     int32_t alpha = 255;
     std::string text;
     int32_t size = 0;
+    std::vector<double> points;  // polygons' corners
   };
 
   void Fill(int32_t colour) override { Add(Op::Fill, 0, 0, 0, 0, colour); }
@@ -40,6 +41,11 @@ class RecordingCanvas final : public ChartCanvas {
   }
   void Clip(int32_t l, int32_t t, int32_t r, int32_t b) override { Add(Op::Clip, l, t, r, b, 0); }
   void Unclip() override { Add(Op::Unclip, 0, 0, 0, 0, 0); }
+  void FillPolygon(const double* xy, int32_t count, int32_t colour) override {
+    Call& c = Add(Op::Polygon, xy[0], xy[1], count > 1 ? xy[2] : 0, count > 1 ? xy[3] : 0, colour);
+    c.points.assign(xy, xy + 2 * count);
+  }
+  void SetAntialiasing(bool on) override { Add(Op::Antialias, on ? 1 : 0, 0, 0, 0, 0); }
 
   std::vector<Call> Of(Op op) const {
     std::vector<Call> out;

@@ -30,6 +30,13 @@ class ChartCanvas {
   // given text size (pixel height size * 96 / 72).
   virtual void Text(std::string_view text, int32_t size, double x, double y, int32_t colour) = 0;
 
+  // A filled polygon of `count` corners (x, y pairs in `xy`).
+  virtual void FillPolygon(const double* xy, int32_t count, int32_t colour) = 0;
+
+  // Lines (solid and dashed) and polygons drawn until it is switched off again
+  // are anti-aliased; everything else never is.
+  virtual void SetAntialiasing(bool on) = 0;
+
   // Until Unclip, only the pixels from (left, top) to (right, bottom), both
   // included, change; everything else is drawn as if the whole picture were.
   virtual void Clip(int32_t left, int32_t top, int32_t right, int32_t bottom) = 0;

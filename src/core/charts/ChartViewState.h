@@ -50,6 +50,9 @@ struct ChartView {
 
 struct ChartViews {
   ChartView view[2];
+  // The K-line mode (7..10) chart II last showed, which the analysis pane's
+  // KD and MACD follow; 0 before chart II showed any.
+  int32_t analysisMode = 0;
 };
 
 // Display modes.

@@ -66,6 +66,7 @@ CChartView::CChartView(int32_t chart, TrainerContext& context, QWidget* parent)
   connect(&hover_, &QTimer::timeout, this, [this] { HoverAt(mouse_); });
 
   View().mode = ctx_.settings.*ChartSettingKeysOf(chart_).viewMode;
+  if (chart_ == 1 && IsKLineViewMode(View().mode)) ctx_.views.analysisMode = View().mode;
   RefreshScrollBar();
 }
 
@@ -100,7 +101,11 @@ void CChartView::SetMode(int32_t mode) {
   mode = std::clamp(mode, 1, 10);
   ctx_.settings.*ChartSettingKeysOf(chart_).viewMode = mode;
   View().mode = mode;
-  if (IsKLineViewMode(mode)) SwitchToPeriod(Series(), View(), chart_);
+  if (IsKLineViewMode(mode)) {
+    SwitchToPeriod(Series(), View(), chart_);
+    // Chart II's period is the one the analysis pane follows.
+    if (chart_ == 1) ctx_.views.analysisMode = mode;
+  }
   RefreshScrollBar();
   HideQuery();
   RedrawFull();

@@ -20,6 +20,12 @@ uint32_t Argb(int32_t colour) {
 
 constexpr int kDash = 3;
 
+// Anti-aliased drawing is exact: a picture coordinate names a pixel's centre,
+// which Qt places half a pixel in from the pixel's corner.
+QPointF Centre(double x, double y) {
+  return QPointF(x + 0.5, y + 0.5);
+}
+
 }  // namespace
 
 QColor ChartColour(int32_t colour, int32_t alpha) {
@@ -60,7 +66,7 @@ QtChartCanvas::~QtChartCanvas() {
 QPainter& QtChartCanvas::Painter() {
   if (!painter_.isActive()) {
     painter_.begin(&picture_);
-    painter_.setRenderHint(QPainter::Antialiasing, false);
+    painter_.setRenderHint(QPainter::Antialiasing, antialiased_);
     painter_.setRenderHint(QPainter::TextAntialiasing, true);
     if (!clip_.isNull()) painter_.setClipRect(clip_);
   }
@@ -92,6 +98,34 @@ void QtChartCanvas::Fill(int32_t colour) {
   Touch(picture_.rect());
 }
 
+void QtChartCanvas::FillPolygon(const double* xy, int32_t count, int32_t colour) {
+  if (count < 3) return;
+  QPolygonF polygon;
+  for (int32_t i = 0; i < count; ++i)
+    polygon << (antialiased_ ? Centre(xy[2 * i], xy[2 * i + 1])
+                             : QPointF(Px(xy[2 * i]), Px(xy[2 * i + 1])));
+  QPainter& p = Painter();
+  p.setPen(Qt::NoPen);
+  p.setBrush(ChartColour(colour));
+  p.drawPolygon(polygon);
+  p.setBrush(Qt::NoBrush);
+  Touch(polygon.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1));
+}
+
+void QtChartCanvas::SetAntialiasing(bool on) {
+  antialiased_ = on;
+  if (painter_.isActive()) painter_.setRenderHint(QPainter::Antialiasing, on);
+}
+
+void QtChartCanvas::TouchLine(double x1, double y1, double x2, double y2, double width) {
+  const int pad = static_cast<int>(std::ceil(width)) + 1;
+  Touch(QRect(QPoint(static_cast<int>(std::floor(std::min(x1, x2))),
+                     static_cast<int>(std::floor(std::min(y1, y2)))),
+              QPoint(static_cast<int>(std::ceil(std::max(x1, x2))),
+                     static_cast<int>(std::ceil(std::max(y1, y2)))))
+            .adjusted(-pad, -pad, pad, pad));
+}
+
 void QtChartCanvas::Clip(int32_t left, int32_t top, int32_t right, int32_t bottom) {
   clip_ = QRect(QPoint(left, top), QPoint(right, bottom));
   if (painter_.isActive()) painter_.setClipRect(clip_);
@@ -104,6 +138,13 @@ void QtChartCanvas::Unclip() {
 
 void QtChartCanvas::Line(double x1, double y1, double x2, double y2, int32_t colour, double width,
                          int32_t alpha) {
+  if (antialiased_) {
+    QPainter& p = Painter();
+    p.setPen(QPen(ChartColour(colour, alpha), width, Qt::SolidLine, Qt::FlatCap));
+    p.drawLine(Centre(x1, y1), Centre(x2, y2));
+    TouchLine(x1, y1, x2, y2, width);
+    return;
+  }
   const int ax = Px(x1), ay = Px(y1), bx = Px(x2), by = Px(y2);
   const bool straight = ax == bx || ay == by;
   // A 3-pixel line spans one pixel either side of its centre line.
@@ -133,6 +174,15 @@ void QtChartCanvas::Line(double x1, double y1, double x2, double y2, int32_t col
 }
 
 void QtChartCanvas::DashedLine(double x1, double y1, double x2, double y2, int32_t colour) {
+  if (antialiased_) {
+    QPainter& p = Painter();
+    QPen pen(ChartColour(colour), 1);
+    pen.setDashPattern({kDash, kDash});
+    p.setPen(pen);
+    p.drawLine(Centre(x1, y1), Centre(x2, y2));
+    TouchLine(x1, y1, x2, y2, 1);
+    return;
+  }
   const int ax = Px(x1), ay = Px(y1), bx = Px(x2), by = Px(y2);
   const uint32_t argb = Argb(colour);
   if (ay == by || ax == bx) {

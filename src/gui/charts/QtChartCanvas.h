@@ -43,6 +43,8 @@ class QtChartCanvas final : public ChartCanvas {
   void DashedLine(double x1, double y1, double x2, double y2, int32_t colour) override;
   void FillRect(double left, double top, double right, double bottom, int32_t colour) override;
   void Text(std::string_view text, int32_t size, double x, double y, int32_t colour) override;
+  void FillPolygon(const double* xy, int32_t count, int32_t colour) override;
+  void SetAntialiasing(bool on) override;
   void Clip(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
   void Unclip() override;
 
@@ -53,6 +55,7 @@ class QtChartCanvas final : public ChartCanvas {
   QPainter& Painter();
   void Span(int x1, int y1, int x2, int y2, uint32_t argb);  // inclusive, clipped
   void Touch(const QRect& r) { touched_ |= clip_.isNull() ? r : r & clip_; }
+  void TouchLine(double x1, double y1, double x2, double y2, double width);
 
   QImage& picture_;
   ChartTextCache& texts_;
@@ -61,6 +64,7 @@ class QtChartCanvas final : public ChartCanvas {
   QPainter painter_;
   QRect touched_;
   QRect clip_;  // null: the whole picture
+  bool antialiased_ = false;
 };
 
 // 0x00BBGGRR to an opaque QColor.
