@@ -86,7 +86,9 @@ TEST(ChartCommands, IdsReachTheirChartAndSetting) {
   EXPECT_TRUE(WithVolumeBand(s, 1, 9));
   EXPECT_FALSE(WithVolumeBand(s, 1, 3));  // sector charts have none
   s.DRAW2_FTXVOLRATIO = 40;
-  EXPECT_EQ(VolumeBandRatio(s, 1, 8), 40);  // K-lines take the futures ratio
+  s.DRAW2_KLINEVOLRATIO = 20;
+  EXPECT_EQ(VolumeBandRatio(s, 1, 1), 40);
+  EXPECT_EQ(VolumeBandRatio(s, 1, 8), 20);  // the K-lines have their own ratio
   // The query's text size is shared; chart II's menu owns it.
   EXPECT_EQ(FindChartCommand(33108)->chart, 1);
   const std::vector<int32_t> one = ChartCommandIds(0);

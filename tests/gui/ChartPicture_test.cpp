@@ -7,8 +7,11 @@
 #include "app/AppConfig.h"
 #include "charts/ChartGeometry.h"
 #include "charts/ChartRedraw.h"
+#include "charts/KLineChart.h"
+#include "charts/KLineWindow.h"
 #include "charts/QtChartCanvas.h"
 #include "charts/TrendChart.h"
+#include "trading/TradeState.h"
 
 namespace kestrel::test {
 namespace {
@@ -181,6 +184,91 @@ TEST_F(ChartPicture, OverlaysAgreeWithTheFullPicture) {
         if (!mark) ++differing;
       }
     EXPECT_EQ(differing, 0) << "mode " << c.mode << (c.volume ? " with volume" : "");
+  }
+}
+
+}  // namespace
+}  // namespace kestrel::test
+
+namespace kestrel::test {
+namespace {
+
+// K-line pictures of the replayed day: the overlays of ordinary ticks agree
+// with a full picture drawn at the same moment.
+class KLinePicture : public ChartPicture {
+ protected:
+  KLineChartInput Input(int32_t mode) {
+    ChartView& view = ctx->views.view[0];
+    KLineStyle style;
+    style.averages = {{{true, 5, 255}, {true, 10, 65280}, {true, 3, 16776960}}};
+    style.pivot = true;
+    style.dealMarks = true;
+    return {ctx->day->Series(PeriodOfMode(mode)),
+            Colours(),
+            kW,
+            kH,
+            mode,
+            style,
+            true,
+            false,
+            view.scrollPos,
+            view.scrollPage,
+            ctx->trades.DealRecords,
+            -1,
+            -1,
+            ctx->views.shapes,
+            65280,
+            65535,
+            2};
+  }
+  QImage FullK(int32_t mode, KLineScale* scale) {
+    QImage image(kW, kH, QImage::Format_ARGB32_Premultiplied);
+    QtChartCanvas canvas(image, texts);
+    *scale = DrawKLineChart(canvas, Input(mode), coords);
+    return image;
+  }
+};
+
+TEST_F(KLinePicture, OverlaysAgreeWithTheFullPicture) {
+  for (int32_t mode : {8, 9}) {
+    SetUp();
+    ctx->views.view[0].mode = mode;
+    ReplayUntil(*ctx, clock, 9 * 3600 + 40 * 60);
+    // A deal in the forming bar and a shape reaching into it.
+    _Orders deal;
+    deal.fillTime = "09:40:30";
+    deal.side = kSideSell;
+    deal.qty = 3;
+    ctx->trades.DealRecords.push_back(deal);
+    const KLineSeries& series = ctx->day->Series(PeriodOfMode(mode));
+    const auto last = static_cast<int32_t>(series.bars.size()) - 1;
+    ctx->views.shapes = {{last - 3, last, mode, kShapeLine, 0.5f, 8010, 0.9f, 7990}};
+    KLineScale scale;
+    QImage overlaid = FullK(mode, &scale);
+    int overlays = 0;
+    while (kReplayOriginSeconds + int64_t{ctx->clock.realElapsed} * SpeedOf(ctx->clock) / 1000 <
+           9 * 3600 + 47 * 60 + 20) {
+      clock.Advance(10);
+      ctx->engine.Heartbeat();
+      if (!ctx->day->tickAdvanced) continue;
+      QtChartCanvas canvas(overlaid, texts);
+      const bool full = ctx->day->barsChanged || ctx->day->chart1RangeExceeded ||
+                        !DrawKLineOverlay(canvas, Input(mode), scale);
+      if (full) {
+        scale = DrawKLineChart(canvas, Input(mode), coords);
+        ctx->views.view[0].priceTop = static_cast<uint32_t>(scale.max);
+        ctx->views.view[0].priceBottom = static_cast<uint32_t>(scale.min);
+      } else {
+        ++overlays;
+      }
+    }
+    EXPECT_GT(overlays, 20) << "mode " << mode;
+    KLineScale end;
+    const QImage full = FullK(mode, &end);
+    int differing = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) differing += overlaid.pixel(x, y) != full.pixel(x, y);
+    EXPECT_EQ(differing, 0) << "mode " << mode;
   }
 }
 

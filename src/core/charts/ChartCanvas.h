@@ -37,8 +37,9 @@ class ChartCanvas {
   // are anti-aliased; everything else never is.
   virtual void SetAntialiasing(bool on) = 0;
 
-  // Until Unclip, only the pixels from (left, top) to (right, bottom), both
-  // included, change; everything else is drawn as if the whole picture were.
+  // Until the matching Unclip, only the pixels from (left, top) to (right,
+  // bottom), both included, change (within any clip already in force);
+  // everything else is drawn as if the whole picture were.
   virtual void Clip(int32_t left, int32_t top, int32_t right, int32_t bottom) = 0;
   virtual void Unclip() = 0;
 };

@@ -97,9 +97,10 @@ bool WithVolumeBand(const AppSettings& settings, int32_t chart, int32_t mode) {
 }
 
 int32_t VolumeBandRatio(const AppSettings& settings, int32_t chart, int32_t mode) {
-  std::optional<VolumeKind> kind = VolumeKindOf(mode);
-  if (!kind || *kind == VolumeKind::KLine) kind = VolumeKind::Futures;
-  return settings.*ChartSettingKeysOf(chart).volumeRatio[static_cast<int32_t>(*kind)];
+  // Every kind has its own ratio, the K-lines too: the ratio dialog offers
+  // "Ｋ線走勢", and a user who sets it expects the K-line band to follow.
+  const VolumeKind kind = VolumeKindOf(mode).value_or(VolumeKind::Futures);
+  return settings.*ChartSettingKeysOf(chart).volumeRatio[static_cast<int32_t>(kind)];
 }
 
 std::optional<ChartCommand> FindChartCommand(int32_t id) {

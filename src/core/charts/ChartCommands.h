@@ -32,7 +32,7 @@ const ChartSettingKeys& ChartSettingKeysOf(int32_t chart);
 // The volume kind a display mode draws; none for the sector charts.
 std::optional<VolumeKind> VolumeKindOf(int32_t mode);
 // Whether the chart draws display mode `mode` with its volume band, and the
-// band's ratio (the K-line charts take the futures ratio).
+// band's ratio (each kind its own, the K-lines "DRAW1_KLINEVOLRATIO").
 bool WithVolumeBand(const AppSettings& settings, int32_t chart, int32_t mode);
 int32_t VolumeBandRatio(const AppSettings& settings, int32_t chart, int32_t mode);
 

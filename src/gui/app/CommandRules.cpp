@@ -88,10 +88,6 @@ FrameCommandState CommandStateFor(int32_t id, const ReplayEngine& engine,
     case kCmdToggleIndexWindow: return {true, flags.indexWindowShown, true};
     case kCmdStatusBar: return {true, flags.statusBarVisible, true};
     case kCmdHideDate: return {true, flags.hideDate, true};
-    case 33085: return {true, flags.drawingMode == 0, true};
-    case 33086: return {dayLoaded, flags.drawingMode == 1, true};
-    case 33087: return {dayLoaded, flags.drawingMode == 2, true};
-    case 33091: return Plain(flags.drawingCount > 0);
     case 32869: return Plain(!running);  // trading settings
     case 33016:
     case 32842:

@@ -41,8 +41,6 @@ struct FrameFlags {
   bool indexWindowShown = true;
   bool hideDate = false;
   bool statusBarVisible = true;
-  int32_t drawingMode = 0;  // 0 normal, 1 lines, 2 rectangles
-  int32_t drawingCount = 0;
 };
 
 struct FrameCommandState {

@@ -19,6 +19,7 @@
 #include "charts/ChartRedraw.h"
 #include "charts/LeftDraw1.h"
 #include "charts/LeftView.h"
+#include "charts/ShapeCommands.h"
 #include "common/Clock.h"
 #include "panels/OrderReportModel.h"
 #include "panels/PlaceholderPane.h"
@@ -108,7 +109,15 @@ void CMainFrame::BuildPanes() {
   for (CChartView* chart : {chart1_, chart2_}) {
     AddCommandOwner(*chart);
     connect(chart, &CChartView::commandStateChanged, this, [this] { RefreshCommandStates(); });
+    connect(chart, &CChartView::shapesChanged, this, [this] { RedrawChartsFully(); });
   }
+  shapeCommands_ = std::make_unique<CShapeCommands>(
+      *ctx_, *prompter_, [this] { RedrawChartsFully(); },
+      [this] {
+        chart1_->HideQuery();
+        chart2_->HideQuery();
+      });
+  AddCommandOwner(*shapeCommands_);
 
   tickModel_ = new TickListTableModel(ctx_->tickList, ctx_->config.colours, this);
   orderModel_ = new OrderReportModel(ctx_->config.colours, this);
@@ -249,8 +258,8 @@ void CMainFrame::UpdateStatusPanes() {
     statusBar_->SetPane(0, generalMessage_, kGreen);
   const int32_t dealColour = dealKind_ == 1 ? kRed : dealKind_ == 2 ? kGreen : kWhite;
   statusBar_->SetPane(1, dealReport_, dealColour);
-  const QString date = flags_.hideDate ? QString::fromUtf8(kHiddenDateText)
-                                       : " " + QString::fromStdString(ctx_->day->dateText);
+  const QString date = ctx_->views.hideDate ? QString::fromUtf8(kHiddenDateText)
+                                            : " " + QString::fromStdString(ctx_->day->dateText);
   statusBar_->SetPane(2, date, kWhite, kMagenta);
   statusBar_->SetPane(3, "　" + QString::fromStdString(clock.clockText), kWhite, kBlue);
 }
@@ -282,6 +291,7 @@ void CMainFrame::OnStatusPaneClicked(int pane) {
 FrameCommandState CMainFrame::StateOf(int id) const {
   if (auto owner = owners_.find(id); owner != owners_.end()) return owner->second->CommandState(id);
   FrameFlags flags = flags_;
+  flags.hideDate = ctx_->views.hideDate;
   flags.indexWindowShown = layout_->IndexWindowShown();
   flags.statusBarVisible = statusBar_ == nullptr || !statusBar_->isHidden();
   return CommandStateFor(id, ctx_->engine, ctx_->settings, flags);
@@ -376,8 +386,12 @@ void CMainFrame::ShowToolPopup(int id) {
   menu->popup(at);
 }
 
+bool CMainFrame::HideDate() const {
+  return ctx_->views.hideDate;
+}
+
 void CMainFrame::OnHideDate() {
-  flags_.hideDate = !flags_.hideDate;
+  ctx_->views.hideDate = !ctx_->views.hideDate;
   // A chart showing the day K-line redraws its date labels.
   if (ctx_->views.view[0].mode == 7) RunCommand(kCmdChart1DayK);
   if (ctx_->views.view[1].mode == 7) RunCommand(kCmdChart2DayK);

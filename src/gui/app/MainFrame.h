@@ -22,6 +22,7 @@ class QToolBar;
 namespace kestrel {
 
 class CChartView;
+class CShapeCommands;
 class CColoredStatusBarCtrl;
 class CommandOwner;
 class CDlgProgress;
@@ -80,7 +81,7 @@ class CMainFrame : public QMainWindow {
   OrderReportModel& OrderModel() const { return *orderModel_; }
   CColoredStatusBarCtrl* StatusPanes() const { return statusBar_; }
   QToolBar* ToolBar() const { return toolBar_; }
-  bool HideDate() const { return flags_.hideDate; }
+  bool HideDate() const;
 
   // The resize rule with the client area's size now, and the best-five row.
   void LayOutPanes();
@@ -188,6 +189,7 @@ class CMainFrame : public QMainWindow {
   CChartView* chart1_ = nullptr;
   CChartView* chart2_ = nullptr;
   std::unordered_map<int32_t, CommandOwner*> owners_;
+  std::unique_ptr<CShapeCommands> shapeCommands_;
   CRightDownView* tickView_ = nullptr;
   CRightOrderView* orderView_ = nullptr;
   CColoredStatusBarCtrl* statusBar_ = nullptr;

@@ -11,6 +11,7 @@
 #include "app/TrainerContext.h"
 #include "charts/ChartCommands.h"
 #include "charts/ChartGeometry.h"
+#include "charts/ChartPointer.h"
 #include "charts/DlgTooltip.h"
 #include "charts/KLineChart.h"
 #include "charts/KLineWindow.h"
@@ -22,9 +23,14 @@ namespace kestrel {
 
 namespace {
 
-constexpr int kHoverMs = 5;
-constexpr int32_t kCrosshairTopSpeed = 8;
-constexpr QPoint kTooltipOffset{15, 10};
+constexpr int32_t kNoDealMarksSpeed = 32;
+
+// Seconds of the day of the clock text "HH:MM:SS"; -1 without a session.
+int32_t ClockSecondsOfDay(const std::string& text) {
+  if (text.size() < 8) return -1;
+  auto pair = [&text](size_t at) { return (text[at] - '0') * 10 + (text[at + 1] - '0'); };
+  return pair(0) * 3600 + pair(3) * 60 + pair(6);
+}
 
 std::optional<ChartKey> ChartKeyOf(const QKeyEvent& e) {
   switch (e.key()) {
@@ -60,10 +66,7 @@ CChartView::CChartView(int32_t chart, TrainerContext& context, QWidget* parent)
   scrollBar_->hide();
   connect(scrollBar_, &QScrollBar::valueChanged, this, &CChartView::OnScrollBar);
 
-  tooltip_ = std::make_unique<CDlgTooltip>(this);
-  hover_.setSingleShot(true);
-  hover_.setInterval(kHoverMs);
-  connect(&hover_, &QTimer::timeout, this, [this] { HoverAt(mouse_); });
+  pointer_ = std::make_unique<ChartPointer>(*this, ctx_, chart_);
 
   View().mode = ctx_.settings.*ChartSettingKeysOf(chart_).viewMode;
   if (chart_ == 1 && IsKLineViewMode(View().mode)) ctx_.views.analysisMode = View().mode;
@@ -84,10 +87,6 @@ int32_t CChartView::Mode() const {
   return View().mode;
 }
 
-bool CChartView::QueryOn() const {
-  return ctx_.settings.*ChartSettingKeysOf(chart_).lineQuery == 1;
-}
-
 QRect CChartView::PictureRect() const {
   const int scroll = scrollBar_->isHidden() ? 0 : scrollBar_->sizeHint().height();
   const ChartRect r =
@@ -101,13 +100,15 @@ void CChartView::SetMode(int32_t mode) {
   mode = std::clamp(mode, 1, 10);
   ctx_.settings.*ChartSettingKeysOf(chart_).viewMode = mode;
   View().mode = mode;
+  // Shapes are drawn on K-line charts only.
+  if (!IsKLineViewMode(mode)) ctx_.views.drawingMode = 0;
   if (IsKLineViewMode(mode)) {
     SwitchToPeriod(Series(), View(), chart_);
     // Chart II's period is the one the analysis pane follows.
     if (chart_ == 1) ctx_.views.analysisMode = mode;
   }
   RefreshScrollBar();
-  HideQuery();
+  pointer_->HideQuery();
   RedrawFull();
   emit commandStateChanged();
 }
@@ -145,19 +146,50 @@ QRect CChartView::Draw(bool full) {
                            view.selectedStock,
                            ctx_.clock.sessionRunning};
   QtChartCanvas canvas(picture_, texts_);
-  if (full) {
-    if (IsKLineViewMode(view.mode)) {
-      View().lineCoords.clear();
-      DrawKLineFrame(canvas, ctx_.config.colours, r.width(), r.height(), view.mode, in.withVolume,
-                     in.volumeRatio);
-    } else {
-      DrawTrendChart(canvas, in, View().lineCoords, View().drawn);
+  if (IsKLineViewMode(view.mode)) {
+    const KLineChartInput kline = KLineInput(r.size());
+    if (full || !DrawKLineOverlay(canvas, kline, view.kline)) {
+      const KLineScale scale = DrawKLineChart(canvas, kline, View().lineCoords);
+      View().kline = scale;
+      // The upkeep asks for a full picture once a bar leaves this range.
+      View().priceTop = scale.Usable() ? static_cast<uint32_t>(scale.max) : 0;
+      View().priceBottom = scale.Usable() ? static_cast<uint32_t>(scale.min) : 0;
+      stale_ = false;
     }
+  } else if (full) {
+    DrawTrendChart(canvas, in, View().lineCoords, View().drawn);
     stale_ = false;
-  } else if (!IsKLineViewMode(view.mode)) {
+  } else {
     DrawTrendOverlay(canvas, in, View().drawn);
   }
   return canvas.Touched().translated(r.topLeft());
+}
+
+KLineChartInput CChartView::KLineInput(QSize size) const {
+  const ChartView& view = View();
+  const ColourSettings& colours = ctx_.config.colours;
+  const KLineStyle style = KLineStyleFor(ctx_.settings, chart_, PeriodOfMode(view.mode));
+  // Deal marks are skipped at the top speed, where a tick leaves no time to
+  // scan the deals, and on day bars.
+  const bool deals =
+      style.dealMarks && view.mode != kModeDayK && SpeedOf(ctx_.clock) < kNoDealMarksSpeed;
+  return {Series(),
+          colours,
+          size.width(),
+          size.height(),
+          view.mode,
+          style,
+          deals,
+          ctx_.views.hideDate,
+          view.scrollPos,
+          view.scrollPage,
+          ctx_.trades.DealRecords,
+          ctx_.views.selectedDealMinute,
+          ClockSecondsOfDay(ctx_.clock.clockText),
+          ctx_.views.shapes,
+          colours.SHAPE_COLOR_LINE,
+          colours.SHAPE_COLOR_RECT,
+          colours.SHAPE_COLOR_WIDTH};
 }
 
 void CChartView::DrawAndShow(bool full) {
@@ -208,19 +240,7 @@ void CChartView::paintEvent(QPaintEvent* event) {
                          palette().buttonText().color());
   }
   if (!picture_.isNull()) p.drawImage(r.topLeft(), picture_);
-  if (crosshair_) {
-    // Inverting lines: they show on any background.
-    p.setCompositionMode(QPainter::RasterOp_NotDestination);
-    const QRect c = CrosshairRect();
-    const int x = crosshairAt_.x();
-    const int y = crosshairAt_.y();
-    const ChartSettingKeys& keys = ChartSettingKeysOf(chart_);
-    if (ctx_.settings.*keys.lineVertical == 1)
-      p.fillRect(QRect(x, c.top(), 1, c.height()), Qt::white);
-    if (ctx_.settings.*keys.lineHorizontal == 1 && IsKLineViewMode(View().mode) && y >= c.top() &&
-        y <= c.bottom())
-      p.fillRect(QRect(r.left() + 55, y, r.width() - 30 - 55 + 1, 1), Qt::white);
-  }
+  pointer_->Paint(p);
 }
 
 void CChartView::resizeEvent(QResizeEvent* event) {
@@ -319,72 +339,38 @@ void CChartView::wheelEvent(QWheelEvent* event) {
 
 void CChartView::mousePressEvent(QMouseEvent* event) {
   setFocus(Qt::MouseFocusReason);
+  if (event->button() == Qt::LeftButton && pointer_->Press(event->position().toPoint())) return;
   QWidget::mousePressEvent(event);
 }
 
 void CChartView::mouseMoveEvent(QMouseEvent* event) {
-  mouse_ = event->position().toPoint();
-  if (!QueryOn()) return;
-  UpdateCrosshair(mouse_);
-  hover_.start();
+  pointer_->Move(event->position().toPoint());
+}
+
+void CChartView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !pointer_->Release(event->position().toPoint()))
+    return QWidget::mouseReleaseEvent(event);
+  if (ctx_.views.drawingMode == 0) {
+    emit shapesChanged();
+    emit commandStateChanged();
+  }
 }
 
 void CChartView::leaveEvent(QEvent* event) {
-  hover_.stop();
-  HideQuery();
+  pointer_->Leave();
   QWidget::leaveEvent(event);
 }
 
-QRect CChartView::CrosshairRect() const {
-  const QRect r = PictureRect();
-  return QRect(QPoint(r.left(), r.top() + static_cast<int>(kFrameTop)),
-               QPoint(r.right(), r.top() + r.height() - 25));
-}
-
-void CChartView::UpdateCrosshair(const QPoint& mouse) {
-  const bool wanted =
-      QueryOn() && SpeedOf(ctx_.clock) <= kCrosshairTopSpeed && PictureRect().contains(mouse);
-  if (!wanted && !crosshair_) return;
-  // The old lines and the new ones.
-  const QRect c = CrosshairRect();
-  if (crosshair_) {
-    update(QRect(crosshairAt_.x(), c.top(), 1, c.height()));
-    update(QRect(0, crosshairAt_.y(), width(), 1));
-  }
-  crosshair_ = wanted;
-  crosshairAt_ = mouse;
-  if (crosshair_) {
-    update(QRect(mouse.x(), c.top(), 1, c.height()));
-    update(QRect(0, mouse.y(), width(), 1));
-  }
-}
-
-void CChartView::HideQuery() {
-  tooltip_->hide();
-  UpdateCrosshair(QPoint(-1, -1));
+CDlgTooltip* CChartView::Tooltip() const {
+  return pointer_->Tooltip();
 }
 
 void CChartView::HoverAt(const QPoint& point) {
-  const int32_t mode = View().mode;
-  if (!QueryOn() || mode == kModeElectronic || mode == kModeFinancial) return;
-  // The query reads the element positions of a fresh picture.
-  RedrawFull();
-  const double x = point.x() - PictureRect().left();
-  const std::vector<_LineCoord>& coords = View().lineCoords;
-  const bool spread = mode == kModeSpread;
-  const int32_t i =
-      spread ? HoveredElement(coords, x, LineCoordKind::Slot) : HoveredElement(coords, x);
-  const std::string text =
-      i < 0 ? std::string()
-            : TrendQueryText(mode, *ctx_.day, View().selectedStock, coords[static_cast<size_t>(i)]);
-  if (text.empty()) {
-    tooltip_->hide();
-    return;
-  }
-  const bool larger = ctx_.settings.LINEQUERY_FONTSIZE == 1;
-  const TooltipSize size = QueryTooltipSize(mode, larger, false);
-  tooltip_->ShowText(QString::fromStdString(text), mapToGlobal(point) + kTooltipOffset,
-                     QSize(size.width, size.height), QueryTextPixelHeight(larger));
+  pointer_->HoverAt(point);
+}
+
+void CChartView::HideQuery() {
+  pointer_->HideQuery();
 }
 
 // ---- commands ------------------------------------------------------------------
@@ -392,7 +378,7 @@ void CChartView::HoverAt(const QPoint& point) {
 void CChartView::Flip(int32_t AppSettings::*field) {
   int32_t& value = ctx_.settings.*field;
   value = value == 1 ? 0 : 1;
-  if (field == ChartSettingKeysOf(chart_).lineQuery && value == 0) HideQuery();
+  if (field == ChartSettingKeysOf(chart_).lineQuery && value == 0) pointer_->HideQuery();
   emit commandStateChanged();
 }
 

@@ -3,7 +3,6 @@
 #include <QImage>
 #include <QPoint>
 #include <QString>
-#include <QTimer>
 #include <QWidget>
 #include <memory>
 
@@ -11,6 +10,7 @@
 #include "app/CommandOwner.h"
 #include "charts/ChartKeys.h"
 #include "charts/ChartRedraw.h"
+#include "charts/KLineChart.h"
 #include "charts/QtChartCanvas.h"
 
 class QScrollBar;
@@ -18,6 +18,7 @@ class QScrollBar;
 namespace kestrel {
 
 class CDlgTooltip;
+class ChartPointer;
 class TrainerContext;
 struct ChartView;
 struct KLineSeries;
@@ -25,8 +26,9 @@ struct KLineSeries;
 // Chart I or chart II of the left column: a caption strip over a picture of
 // its display mode. The picture is kept between paints; a full redraw paints
 // it anew, an overlay adds the newest data to it and repaints only what it
-// touched. Handles its own menu commands, keys, wheel, scroll bar and the
-// moving price query. UI thread only.
+// touched. Handles its own menu commands, keys, wheel and scroll bar; the
+// mouse (price query, drawing shapes) goes to its ChartPointer. UI thread
+// only.
 class CChartView : public QWidget, public CommandOwner {
   Q_OBJECT
 
@@ -59,9 +61,11 @@ class CChartView : public QWidget, public CommandOwner {
   QRect PictureRect() const;
   const QImage& Picture() const { return picture_; }
   QScrollBar* ScrollBar() const { return scrollBar_; }
-  CDlgTooltip* Tooltip() const { return tooltip_.get(); }
+  CDlgTooltip* Tooltip() const;
   // The moving price query at a point of the client area, as a hover would.
   void HoverAt(const QPoint& point);
+  // The tooltip and crosshair go (the query was switched off).
+  void HideQuery();
 
   // CommandOwner
   std::vector<int32_t> OwnedCommands() const override;
@@ -71,6 +75,8 @@ class CChartView : public QWidget, public CommandOwner {
  signals:
   // A command changed what the menus show (a mode or a setting).
   void commandStateChanged();
+  // The user drew a shape: every chart showing its mode repaints.
+  void shapesChanged();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -81,23 +87,21 @@ class CChartView : public QWidget, public CommandOwner {
   void wheelEvent(QWheelEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
 
  private:
   ChartView& View() const;
   KLineSeries& Series() const;
-  bool QueryOn() const;
   // Draws the picture; what it touched, in client coordinates.
   QRect Draw(bool full);
+  KLineChartInput KLineInput(QSize size) const;
   // Draws it and repaints what it touched.
   void DrawAndShow(bool full);
   void ApplyKey(ChartKeyEffect effect);
   void PlaceScrollBar();
   void OnScrollBar(int value);
   void Flip(int32_t AppSettings::*field);
-  void HideQuery();
-  void UpdateCrosshair(const QPoint& mouse);
-  QRect CrosshairRect() const;
 
   const int32_t chart_;
   TrainerContext& ctx_;
@@ -107,11 +111,7 @@ class CChartView : public QWidget, public CommandOwner {
   QString caption_;
   QScrollBar* scrollBar_ = nullptr;
   bool syncingScrollBar_ = false;
-  std::unique_ptr<CDlgTooltip> tooltip_;
-  QTimer hover_;
-  QPoint mouse_;
-  bool crosshair_ = false;
-  QPoint crosshairAt_;
+  std::unique_ptr<ChartPointer> pointer_;
 };
 
 }  // namespace kestrel

@@ -127,21 +127,43 @@ void QtChartCanvas::TouchLine(double x1, double y1, double x2, double y2, double
 }
 
 void QtChartCanvas::Clip(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  clip_ = QRect(QPoint(left, top), QPoint(right, bottom));
+  clips_.push_back(clip_);
+  QRect r(QPoint(left, top), QPoint(right, bottom));
+  // An empty intersection still clips everything away (a null rectangle
+  // would mean no clip).
+  if (!clip_.isNull()) r = (r & clip_).isEmpty() ? QRect(-2, -2, 1, 1) : r & clip_;
+  clip_ = r;
   if (painter_.isActive()) painter_.setClipRect(clip_);
 }
 
 void QtChartCanvas::Unclip() {
-  clip_ = QRect();
-  if (painter_.isActive()) painter_.setClipping(false);
+  clip_ = clips_.empty() ? QRect() : clips_.back();
+  if (!clips_.empty()) clips_.pop_back();
+  if (!painter_.isActive()) return;
+  if (clip_.isNull())
+    painter_.setClipping(false);
+  else
+    painter_.setClipRect(clip_);
 }
 
 void QtChartCanvas::Line(double x1, double y1, double x2, double y2, int32_t colour, double width,
                          int32_t alpha) {
   if (antialiased_) {
     QPainter& p = Painter();
-    p.setPen(QPen(ChartColour(colour, alpha), width, Qt::SolidLine, Qt::FlatCap));
-    p.drawLine(Centre(x1, y1), Centre(x2, y2));
+    const QPointF a = Centre(x1, y1), b = Centre(x2, y2);
+    const double length = std::hypot(x2 - x1, y2 - y1);
+    if (width <= 1 || length <= 0) {
+      p.setPen(QPen(ChartColour(colour, alpha), width, Qt::SolidLine, Qt::FlatCap));
+      p.drawLine(a, b);
+    } else {
+      // A wide line as the band it covers: Qt's stroker would cut a long line
+      // at a clip first and cover its pixels a shade differently.
+      const QPointF across((y1 - y2) / length * width / 2, (x2 - x1) / length * width / 2);
+      p.setPen(Qt::NoPen);
+      p.setBrush(ChartColour(colour, alpha));
+      p.drawPolygon(QPolygonF({a + across, b + across, b - across, a - across}));
+      p.setBrush(Qt::NoBrush);
+    }
     TouchLine(x1, y1, x2, y2, width);
     return;
   }
@@ -175,11 +197,19 @@ void QtChartCanvas::Line(double x1, double y1, double x2, double y2, int32_t col
 
 void QtChartCanvas::DashedLine(double x1, double y1, double x2, double y2, int32_t colour) {
   if (antialiased_) {
+    // Dash by dash: Qt's own dashing skips what a clip hides and lands the
+    // remaining dashes a little differently, so a clipped repaint would not
+    // match the whole picture.
     QPainter& p = Painter();
-    QPen pen(ChartColour(colour), 1);
-    pen.setDashPattern({kDash, kDash});
-    p.setPen(pen);
-    p.drawLine(Centre(x1, y1), Centre(x2, y2));
+    p.setPen(QPen(ChartColour(colour), 1, Qt::SolidLine, Qt::FlatCap));
+    const double dx = x2 - x1, dy = y2 - y1;
+    const double length = std::hypot(dx, dy);
+    if (length <= 0) return;
+    for (double t = 0; t < length; t += 2 * kDash) {
+      const double e = std::min(t + kDash, length);
+      p.drawLine(Centre(x1 + dx * t / length, y1 + dy * t / length),
+                 Centre(x1 + dx * e / length, y1 + dy * e / length));
+    }
     TouchLine(x1, y1, x2, y2, 1);
     return;
   }

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QRect>
 #include <array>
+#include <vector>
 
 #include "charts/ChartCanvas.h"
 #include "widgets/ShapedTextCache.h"
@@ -63,7 +64,8 @@ class QtChartCanvas final : public ChartCanvas {
   qsizetype stride_ = 0;
   QPainter painter_;
   QRect touched_;
-  QRect clip_;  // null: the whole picture
+  QRect clip_;                // null: the whole picture
+  std::vector<QRect> clips_;  // the clips in force before the current one
   bool antialiased_ = false;
 };
 
