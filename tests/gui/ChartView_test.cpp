@@ -4,13 +4,18 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <cmath>
 
 #include "ChartDay.h"
 #include "FrameFixture.h"
+#include "ModalDriver.h"
 #include "app/CommandActions.h"
+#include "charts/DlgAvgLine.h"
 #include "charts/DlgTooltip.h"
 #include "charts/QtChartCanvas.h"
 #include "common/ProfileFile.h"
@@ -223,6 +228,124 @@ TEST_F(ChartViews, NoVolumeCommandRedrawsTheShownKind) {
   EXPECT_FALSE(separatorShown());
   ASSERT_TRUE(frame->RunCommand(32933));  // chart I's index kind: chart II unchanged
   EXPECT_EQ(Ctx().settings.DRAW1_TXNOVOL, 1);
+}
+
+}  // namespace
+}  // namespace kestrel::test
+
+namespace kestrel::test {
+namespace {
+
+// Shapes and parameter dialogs through the real window, on 5-minute K-lines
+// of both charts.
+class KLineViews : public ChartViews {
+ protected:
+  void MakeOnFiveMinuteBars() {
+    MakeWithDay();
+    frame->RunCommand(32931);  // chart I: 5-minute K-lines
+    frame->RunCommand(32862);  // chart II likewise
+    ASSERT_TRUE(frame->RunCommand(kCmdOpenSession));
+    Replay(10 * 3600 + 30 * 60);
+  }
+  int CountIn(int number, QColor colour) {
+    const QImage image = Chart(number).grab().toImage();
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) n += image.pixelColor(x, y) == colour;
+    return n;
+  }
+};
+
+TEST_F(KLineViews, RectangleDrawnOnChartOneShowsOnChartTwo) {
+  MakeOnFiveMinuteBars();
+  Ctx().settings.DRAW1_LINEQUERY = 1;
+  ASSERT_TRUE(frame->RunCommand(33087));  // rectangles
+  EXPECT_EQ(Ctx().views.drawingMode, 2);
+  EXPECT_EQ(Ctx().settings.DRAW1_LINEQUERY, 0);  // the query waits for the shape
+  EXPECT_TRUE(frame->StateOf(33087).checked);
+
+  CChartView& one = Chart(1);
+  const QRect r = one.PictureRect();
+  const KLineScale& scale = Ctx().views.view[0].kline;
+  ASSERT_TRUE(scale.Usable());
+  const QPoint from(r.left() + 120, r.top() + static_cast<int>(scale.top) + 10);
+  const QPoint to(r.left() + 400, r.top() + static_cast<int>(scale.bottom) - 10);
+  QTest::mousePress(&one, Qt::LeftButton, {}, from);
+  QTest::mouseMove(&one, to);
+  QTest::mouseRelease(&one, Qt::LeftButton, {}, to);
+  QApplication::processEvents();
+
+  ASSERT_EQ(Ctx().views.shapes.size(), 1u);
+  const _DRAW_SHAPE& shape = Ctx().views.shapes.front();
+  EXPECT_EQ(shape.viewMode, 9);
+  EXPECT_EQ(shape.shapeKind, kShapeRectangle);
+  EXPECT_LT(shape.startBar, shape.endBar);
+  EXPECT_EQ(Ctx().views.drawingMode, 0);
+  EXPECT_EQ(Ctx().settings.DRAW1_LINEQUERY, 1);  // given back
+  const QColor rect = ChartColour(Ctx().config.colours.SHAPE_COLOR_RECT);
+  EXPECT_GT(CountIn(1, rect), 100);
+  EXPECT_GT(CountIn(2, rect), 100);  // chart II shows 5-minute bars too
+
+  // Deleting asks first; "no" keeps the shape.
+  prompter.answers = {PromptAnswer::No, PromptAnswer::Yes};
+  ASSERT_TRUE(frame->RunCommand(33091));
+  EXPECT_EQ(Ctx().views.shapes.size(), 1u);
+  ASSERT_TRUE(frame->RunCommand(33091));
+  EXPECT_TRUE(Ctx().views.shapes.empty());
+  EXPECT_EQ(prompter.shown.back().text, "刪除上個繪圖物件？");
+  EXPECT_EQ(prompter.shown.back().caption, "提示");
+  EXPECT_FALSE(frame->StateOf(33091).enabled);
+  QApplication::processEvents();
+  EXPECT_EQ(CountIn(2, rect), 0);
+}
+
+TEST_F(KLineViews, DrawingNeedsADayAndEndsWhenTheChartLeavesKLines) {
+  MakeWithDay();
+  Ctx().day->dayLoaded = false;
+  EXPECT_FALSE(frame->StateOf(33086).enabled);
+  Ctx().day->dayLoaded = true;
+  ASSERT_TRUE(frame->RunCommand(33086));
+  EXPECT_EQ(Ctx().views.drawingMode, 1);
+  ASSERT_TRUE(frame->RunCommand(32925));  // chart I back to the futures trend
+  EXPECT_EQ(Ctx().views.drawingMode, 0);
+}
+
+TEST_F(KLineViews, MovingAverageDialogRecomputesAndRepaints) {
+  MakeOnFiveMinuteBars();
+  {
+    ModalDriver driver;
+    driver.Then<CDlgAvgLine>([](CDlgAvgLine& d) {
+      d.UseBox(KPeriod::Min5, 0)->setChecked(true);
+      d.PeriodField(KPeriod::Min5, 0)->setText("2");
+      d.ConfirmButton()->click();
+    });
+    ASSERT_TRUE(frame->RunCommand(32977));
+  }
+  EXPECT_EQ(Ctx().settings.MIN5K_AVG1_PARA, 2);
+  EXPECT_EQ(Ctx().settings.MIN5K_AVG1_USE, 1);
+  const KLineSeries& bars = Ctx().day->min5Bars;
+  ASSERT_GE(bars.bars.size(), 3u);
+  const size_t i = bars.bars.size() - 2;
+  EXPECT_EQ(bars.bars[i].ma1,
+            static_cast<int32_t>((bars.bars[i].close + bars.bars[i - 1].close) / 2));
+  QApplication::processEvents();
+  EXPECT_GT(CountIn(2, ChartColour(Ctx().settings.MIN5K_AVG1_COLOR)), 20);
+}
+
+TEST_F(KLineViews, HoverOverABarShowsItsPrices) {
+  MakeOnFiveMinuteBars();
+  Ctx().settings.DRAW2_LINEQUERY = 1;
+  CChartView& two = Chart(2);
+  two.RedrawFull();
+  const std::vector<_LineCoord>& coords = Ctx().views.view[1].lineCoords;
+  ASSERT_FALSE(coords.empty());
+  const _LineCoord& last = coords.back();
+  const QRect r = two.PictureRect();
+  two.HoverAt(QPoint(r.left() + static_cast<int>((last.x1 + last.x2) / 2), r.top() + 100));
+  ASSERT_TRUE(two.Tooltip()->isVisible());
+  const _KLINEDATA& bar = Ctx().day->min5Bars.bars[static_cast<size_t>(last.item)];
+  EXPECT_TRUE(two.Tooltip()->Text().startsWith(
+      QString::fromStdString(" 時: " + bar.time + "\n 開: " + std::to_string(bar.open))));
 }
 
 }  // namespace

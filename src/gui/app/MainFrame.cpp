@@ -19,6 +19,7 @@
 #include "charts/ChartRedraw.h"
 #include "charts/LeftDraw1.h"
 #include "charts/LeftView.h"
+#include "charts/ParameterCommands.h"
 #include "charts/ShapeCommands.h"
 #include "common/Clock.h"
 #include "panels/OrderReportModel.h"
@@ -118,6 +119,11 @@ void CMainFrame::BuildPanes() {
         chart2_->HideQuery();
       });
   AddCommandOwner(*shapeCommands_);
+  parameterCommands_ =
+      std::make_unique<CParameterCommands>(*ctx_, *prompter_, *this, [this](int pane) {
+        if (pane == 1 || pane == 2) ChartPane(pane)->RedrawFull();
+      });
+  AddCommandOwner(*parameterCommands_);
 
   tickModel_ = new TickListTableModel(ctx_->tickList, ctx_->config.colours, this);
   orderModel_ = new OrderReportModel(ctx_->config.colours, this);

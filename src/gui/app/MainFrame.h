@@ -23,6 +23,7 @@ namespace kestrel {
 
 class CChartView;
 class CShapeCommands;
+class CParameterCommands;
 class CColoredStatusBarCtrl;
 class CommandOwner;
 class CDlgProgress;
@@ -190,6 +191,7 @@ class CMainFrame : public QMainWindow {
   CChartView* chart2_ = nullptr;
   std::unordered_map<int32_t, CommandOwner*> owners_;
   std::unique_ptr<CShapeCommands> shapeCommands_;
+  std::unique_ptr<CParameterCommands> parameterCommands_;
   CRightDownView* tickView_ = nullptr;
   CRightOrderView* orderView_ = nullptr;
   CColoredStatusBarCtrl* statusBar_ = nullptr;
