@@ -20,9 +20,12 @@
 #include "MarketModel.h"
 #include "charts/ChartCommands.h"
 #include "charts/ChartRedraw.h"
+#include "charts/KLineChart.h"
+#include "charts/KLineStyle.h"
 #include "charts/QtChartCanvas.h"
 #include "charts/TrendChart.h"
 #include "replay/ReplayCommands.h"
+#include "trading/TradeState.h"
 
 namespace {
 
@@ -140,6 +143,61 @@ int main(int argc, char** argv) {
   });
   charts[0].Print("chart I, futures");
   charts[1].Print("chart II, spread view");
+
+  // A 1-minute K-line chart of 300 bars at chart II's size, with its three
+  // averages, pivots and the marks of 200 deals spread over the day.
+  {
+    AppSettings& st = ctx.settings;
+    st.MIN1K_AVG1_USE = st.MIN1K_AVG2_USE = st.MIN1K_AVG3_USE = 1;
+    st.MIN1K_AVG2_PARA = 10;
+    st.MIN1K_AVG3_PARA = 20;
+    st.DRAW2_PIVOT = 1;
+    st.DRAW2_KLINE_TRADE = 1;
+    for (int i = 0; i < 200; ++i) {
+      _Orders deal;
+      const int second = 9 * 3600 + i * 81;
+      char time[16];
+      std::snprintf(time, sizeof time, "%02d:%02d:%02d", second / 3600, second / 60 % 60,
+                    second % 60);
+      deal.fillTime = time;
+      deal.side = i % 2 == 0 ? kSideBuy : kSideSell;
+      deal.qty = 1 + i % 3;
+      ctx.trades.DealRecords.push_back(deal);
+    }
+    const KLineSeries& bars = ctx.day->min1Bars;
+    KLineStyle style = KLineStyleFor(st, 1, KPeriod::Min1);
+    const KLineChartInput in{bars,
+                             ctx.config.colours,
+                             kChart2.width,
+                             kChart2.height,
+                             8,
+                             style,
+                             true,
+                             false,
+                             static_cast<int32_t>(bars.bars.size()) - 300,
+                             300,
+                             ctx.trades.DealRecords,
+                             -1,
+                             13 * 3600 + 45 * 60,
+                             ctx.views.shapes,
+                             0,
+                             0,
+                             1};
+    QImage picture(kChart2.width, kChart2.height, QImage::Format_ARGB32_Premultiplied);
+    ChartTextCache texts;
+    std::vector<double> ms;
+    std::vector<_LineCoord> coords;
+    for (int i = 0; i < 21; ++i) {
+      const double t0 = CpuMs();
+      QtChartCanvas canvas(picture, texts);
+      DrawKLineChart(canvas, in, coords);
+      ms.push_back(CpuMs() - t0);
+    }
+    std::printf(
+        "full redraw of 300 one-minute bars with averages, pivots and 200 deals: "
+        "first %.3f ms, median %.3f ms\n",
+        ms.front(), Percentile(ms, 0.5));
+  }
 
   // Every trend mode in full at the end of the day, at chart II's size.
   Chart end(1, kChart2);

@@ -40,16 +40,39 @@ int32_t MinutesPerBar(int32_t mode) {
   }
 }
 
-// Seconds of the day of "HH:MM:SS" (or digits HHMMSS); -1 when it is no time.
+// Seconds of the day of "HH:MM:SS" or of digits HHMM[SS] (missing seconds
+// read 0); -1 when it is no time.
 int32_t SecondsOf(std::string_view t) {
-  std::string digits;
-  for (char c : t)
-    if (c >= '0' && c <= '9') digits += c;
-  if (digits.size() < 4) return -1;
-  while (digits.size() < 6) digits += '0';
-  return ParseDecimal(std::string_view(digits).substr(0, 2)) * 3600 +
-         ParseDecimal(std::string_view(digits).substr(2, 2)) * 60 +
-         ParseDecimal(std::string_view(digits).substr(4, 2));
+  int32_t digits[6] = {0, 0, 0, 0, 0, 0};
+  int32_t n = 0;
+  for (char c : t) {
+    if (c < '0' || c > '9') continue;
+    if (n == 6) break;
+    digits[n++] = c - '0';
+  }
+  if (n < 4) return -1;
+  return (digits[0] * 10 + digits[1]) * 3600 + (digits[2] * 10 + digits[3]) * 60 + digits[4] * 10 +
+         digits[5];
+}
+
+// A deal as the marks count it.
+struct DealTime {
+  int32_t second = 0;
+  bool buy = false;
+  int32_t qty = 0;
+};
+
+// The deals' times read once for a whole picture, in time order.
+std::vector<DealTime> DealTimes(const std::vector<_Orders>& deals) {
+  std::vector<DealTime> out;
+  out.reserve(deals.size());
+  for (const _Orders& d : deals) {
+    const int32_t t = SecondsOf(d.fillTime);
+    if (t >= 0) out.push_back({t, IsBuySide(d.side), d.qty});
+  }
+  std::stable_sort(out.begin(), out.end(),
+                   [](const DealTime& a, const DealTime& b) { return a.second < b.second; });
+  return out;
 }
 
 // A box of width w and height h from (x, y) in the pixels it covers.
@@ -73,6 +96,7 @@ struct Plot {
   const KLineScale& scale;
   double step = 0;
   double bandBottom = 0;  // B
+  std::vector<DealTime> deals = {};
 
   const _KLINEDATA& Bar(int32_t c) const {
     return in.series.bars[static_cast<size_t>(scale.first + c)];
@@ -175,14 +199,11 @@ void DrawDealMarks(ChartCanvas& canvas, const Plot& p, int32_t c) {
       newest ? std::max(in.clockSeconds, start) : start + MinutesPerBar(in.mode) * 60 - 1;
   int32_t bought = 0, sold = 0;
   bool selected = false;
-  for (const _Orders& deal : in.deals) {
-    const int32_t t = SecondsOf(deal.fillTime);
-    if (t < start || t > end) continue;
-    if (IsBuySide(deal.side))
-      bought += deal.qty;
-    else
-      sold += deal.qty;
-    if (t / 60 == in.selectedDealMinute) selected = true;
+  auto it = std::lower_bound(p.deals.begin(), p.deals.end(), start,
+                             [](const DealTime& d, int32_t t) { return d.second < t; });
+  for (; it != p.deals.end() && it->second <= end; ++it) {
+    (it->buy ? bought : sold) += it->qty;
+    if (it->second / 60 == in.selectedDealMinute) selected = true;
   }
   const ColourSettings& k = in.colours;
   const double w = p.Width();
@@ -359,7 +380,8 @@ KLineScale DrawKLineChart(ChartCanvas& canvas, const KLineChartInput& in,
                           std::vector<_LineCoord>& coords) {
   coords.clear();
   const KLineScale scale = KLineScaleFor(in);
-  const Plot p{in, scale, scale.Step(in.width), scale.bandBottom};
+  const Plot p{in, scale, scale.Step(in.width), scale.bandBottom,
+               in.drawDeals ? DealTimes(in.deals) : std::vector<DealTime>{}};
   const FrameColours colours = KLineFrameColours(in.colours);
   canvas.Fill(colours.background);
   DrawPlotFrame(canvas, colours, in.width, in.height, scale.bandBottom, in.style.withVolume,
@@ -385,7 +407,8 @@ bool DrawKLineOverlay(ChartCanvas& canvas, const KLineChartInput& in, const KLin
   const KLineScale scale = KLineScaleFor(in);
   if (!scale.SameWindowAndRange(drawn)) return false;
   if (!scale.Usable()) return true;
-  const Plot p{in, scale, scale.Step(in.width), scale.bandBottom};
+  const Plot p{in, scale, scale.Step(in.width), scale.bandBottom,
+               in.drawDeals ? DealTimes(in.deals) : std::vector<DealTime>{}};
   if (p.step <= 0) return true;
   const int32_t last = scale.count - 1;
   const double left = p.X(std::max(last - 1, 0));

@@ -112,6 +112,66 @@ void QtChartCanvas::FillPolygon(const double* xy, int32_t count, int32_t colour)
   Touch(polygon.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1));
 }
 
+void QtChartCanvas::SmoothLine(double x1, double y1, double x2, double y2, uint32_t argb) {
+  // Anti-aliased 1-pixel lines, rasterised here rather than by Qt: they are
+  // most of a K-line picture's work, and a clipped repaint covers every pixel
+  // exactly as the whole picture does.
+  TouchLine(x1, y1, x2, y2, 1);
+  const bool steep = std::abs(y2 - y1) > std::abs(x2 - x1);
+  if (steep) {
+    std::swap(x1, y1);
+    std::swap(x2, y2);
+  }
+  if (x1 > x2) {
+    std::swap(x1, x2);
+    std::swap(y1, y2);
+  }
+  const QRect area = clip_.isNull() ? picture_.rect() : clip_ & picture_.rect();
+  if (area.isEmpty() || bits_ == nullptr) return;
+  const int left = area.left(), right = area.right(), top = area.top(), bottom = area.bottom();
+  const uint32_t srb = argb & 0xFF00FF, sag = (argb >> 8) & 0xFF00FF;
+  auto plot = [&](int major, int minor, double coverage) {
+    const int x = steep ? minor : major;
+    const int y = steep ? major : minor;
+    if (x < left || x > right || y < top || y > bottom || coverage <= 0) return;
+    auto* pixel = reinterpret_cast<uint32_t*>(bits_ + y * stride_) + x;
+    const auto a = static_cast<uint32_t>(coverage * 256 + 0.5);
+    if (a >= 256) {
+      *pixel = argb;
+      return;
+    }
+    // Premultiplied channels, opaque source: d = s * a + d * (1 - a).
+    const uint32_t d = *pixel;
+    const uint32_t rb = ((srb * a + (d & 0xFF00FF) * (256 - a)) >> 8) & 0xFF00FF;
+    const uint32_t ag = ((sag * a + ((d >> 8) & 0xFF00FF) * (256 - a)) >> 8) & 0xFF00FF;
+    *pixel = rb | (ag << 8);
+  };
+  const double dx = x2 - x1;
+  const double gradient = dx == 0 ? 1 : (y2 - y1) / dx;
+  auto fraction = [](double v) { return v - std::floor(v); };
+  // The ends cover their pixels by how much of them the line reaches.
+  const double xEnd1 = std::round(x1);
+  const double yEnd1 = y1 + gradient * (xEnd1 - x1);
+  const double gap1 = 1 - fraction(x1 + 0.5);
+  const int from = static_cast<int>(xEnd1);
+  plot(from, static_cast<int>(std::floor(yEnd1)), (1 - fraction(yEnd1)) * gap1);
+  plot(from, static_cast<int>(std::floor(yEnd1)) + 1, fraction(yEnd1) * gap1);
+  const double xEnd2 = std::round(x2);
+  const double yEnd2 = y2 + gradient * (xEnd2 - x2);
+  const double gap2 = fraction(x2 + 0.5);
+  const int to = static_cast<int>(xEnd2);
+  if (to != from) {
+    plot(to, static_cast<int>(std::floor(yEnd2)), (1 - fraction(yEnd2)) * gap2);
+    plot(to, static_cast<int>(std::floor(yEnd2)) + 1, fraction(yEnd2) * gap2);
+  }
+  double y = yEnd1 + gradient;
+  for (int x = from + 1; x < to; ++x, y += gradient) {
+    const int row = static_cast<int>(std::floor(y));
+    plot(x, row, 1 - fraction(y));
+    plot(x, row + 1, fraction(y));
+  }
+}
+
 void QtChartCanvas::SetAntialiasing(bool on) {
   antialiased_ = on;
   if (painter_.isActive()) painter_.setRenderHint(QPainter::Antialiasing, on);
@@ -149,9 +209,13 @@ void QtChartCanvas::Unclip() {
 void QtChartCanvas::Line(double x1, double y1, double x2, double y2, int32_t colour, double width,
                          int32_t alpha) {
   if (antialiased_) {
+    const double length = std::hypot(x2 - x1, y2 - y1);
+    if (width <= 1 && alpha == 255) {
+      SmoothLine(x1, y1, x2, y2, Argb(colour));
+      return;
+    }
     QPainter& p = Painter();
     const QPointF a = Centre(x1, y1), b = Centre(x2, y2);
-    const double length = std::hypot(x2 - x1, y2 - y1);
     if (width <= 1 || length <= 0) {
       p.setPen(QPen(ChartColour(colour, alpha), width, Qt::SolidLine, Qt::FlatCap));
       p.drawLine(a, b);
@@ -197,20 +261,16 @@ void QtChartCanvas::Line(double x1, double y1, double x2, double y2, int32_t col
 
 void QtChartCanvas::DashedLine(double x1, double y1, double x2, double y2, int32_t colour) {
   if (antialiased_) {
-    // Dash by dash: Qt's own dashing skips what a clip hides and lands the
-    // remaining dashes a little differently, so a clipped repaint would not
-    // match the whole picture.
-    QPainter& p = Painter();
-    p.setPen(QPen(ChartColour(colour), 1, Qt::SolidLine, Qt::FlatCap));
+    // Dash by dash, each measured from the line's start.
     const double dx = x2 - x1, dy = y2 - y1;
     const double length = std::hypot(dx, dy);
     if (length <= 0) return;
+    const uint32_t argb = Argb(colour);
     for (double t = 0; t < length; t += 2 * kDash) {
       const double e = std::min(t + kDash, length);
-      p.drawLine(Centre(x1 + dx * t / length, y1 + dy * t / length),
-                 Centre(x1 + dx * e / length, y1 + dy * e / length));
+      SmoothLine(x1 + dx * t / length, y1 + dy * t / length, x1 + dx * e / length,
+                 y1 + dy * e / length, argb);
     }
-    TouchLine(x1, y1, x2, y2, 1);
     return;
   }
   const int ax = Px(x1), ay = Px(y1), bx = Px(x2), by = Px(y2);

@@ -57,6 +57,8 @@ class QtChartCanvas final : public ChartCanvas {
   void Span(int x1, int y1, int x2, int y2, uint32_t argb);  // inclusive, clipped
   void Touch(const QRect& r) { touched_ |= clip_.isNull() ? r : r & clip_; }
   void TouchLine(double x1, double y1, double x2, double y2, double width);
+  // An anti-aliased 1-pixel line.
+  void SmoothLine(double x1, double y1, double x2, double y2, uint32_t argb);
 
   QImage& picture_;
   ChartTextCache& texts_;
