@@ -37,15 +37,24 @@ FrameColours AnalysisFrameColours(const ColourSettings& c) {
           c.TECH_COLOR_UNITSEP, c.TECH_COLOR_DATE,  c.TECH_COLOR_HIGH,    c.TECH_COLOR_LOW};
 }
 
+void DrawFrameEdges(ChartCanvas& canvas, const FrameColours& colours, const FrameEdges& e,
+                    double width, int32_t topAlpha) {
+  canvas.Line(e.left, e.top, e.right, e.top, colours.top, width, topAlpha);
+  canvas.Line(e.left, e.top, e.left, e.bottom, colours.left, width);
+  canvas.Line(e.right, e.top, e.right, e.bottom, colours.right, width);
+  canvas.Line(e.left, e.bottom, e.right, e.bottom, colours.down, width);
+}
+
+void DrawTitle(ChartCanvas& canvas, const FrameColours& colours, std::string_view title, double x) {
+  canvas.Text(title, kTitleSize, x, kTitleY, colours.title);
+}
+
 void DrawPlotFrame(ChartCanvas& canvas, const FrameColours& colours, int32_t width, int32_t height,
                    double bandBottom, bool withVolume, std::string_view title, double titleX) {
   const double right = FrameRight(width);
-  const double bottom = FrameBottom(height);
-  canvas.Text(title, kTitleSize, titleX, kTitleY, colours.title);
-  canvas.Line(kFrameLeft, kFrameTop, right, kFrameTop, colours.top, 3, kTopEdgeAlpha);
-  canvas.Line(kFrameLeft, kFrameTop, kFrameLeft, bottom, colours.left, 3);
-  canvas.Line(right, kFrameTop, right, bottom, colours.right, 3);
-  canvas.Line(kFrameLeft, bottom, right, bottom, colours.down, 3);
+  DrawTitle(canvas, colours, title, titleX);
+  DrawFrameEdges(canvas, colours, {kFrameLeft, kFrameTop, right, FrameBottom(height)}, 3,
+                 kTopEdgeAlpha);
   if (withVolume)
     canvas.Line(kFrameLeft, bandBottom, right, bandBottom, colours.volumeSeparator, 3);
 }
@@ -59,9 +68,14 @@ void DrawMiddleLine(ChartCanvas& canvas, const FrameColours& colours, int32_t wi
 void DrawHourGrid(ChartCanvas& canvas, const FrameColours& colours, int32_t width, int32_t height) {
   const double labelY = FrameBottom(height) + 2;
   for (const HourMark& m : HourGrid(width)) {
-    canvas.DashedLine(m.x, kFrameTop + 3, m.x, FrameBottom(height) - 1, colours.grid);
+    DrawHourLine(canvas, colours, m, height);
     canvas.Text(m.label, kGridLabelSize, m.labelX, labelY, colours.date);
   }
+}
+
+void DrawHourLine(ChartCanvas& canvas, const FrameColours& colours, const HourMark& mark,
+                  int32_t height) {
+  canvas.DashedLine(mark.x, kFrameTop + 3, mark.x, FrameBottom(height) - 1, colours.grid);
 }
 
 void DrawScaleLabels(ChartCanvas& canvas, const FrameColours& colours, const PriceScale& scale,

@@ -28,6 +28,20 @@ FrameColours AnalysisFrameColours(const ColourSettings& c);
 // Alpha of the frame's top edge.
 inline constexpr int32_t kTopEdgeAlpha = 218;
 
+// A frame's edges from (left, top) to (right, bottom).
+struct FrameEdges {
+  double left = 0;
+  double top = 0;
+  double right = 0;
+  double bottom = 0;
+};
+// The four edges, `width` pixels wide (1.5 or 3), the top one with `topAlpha`.
+void DrawFrameEdges(ChartCanvas& canvas, const FrameColours& colours, const FrameEdges& edges,
+                    double width, int32_t topAlpha);
+
+// A picture's title at (x, 2).
+void DrawTitle(ChartCanvas& canvas, const FrameColours& colours, std::string_view title, double x);
+
 // The plot frame of a picture `width` x `height`: the title, the four edges
 // and the separator at the band bottom when there is a volume band.
 void DrawPlotFrame(ChartCanvas& canvas, const FrameColours& colours, int32_t width, int32_t height,
@@ -39,6 +53,9 @@ void DrawMiddleLine(ChartCanvas& canvas, const FrameColours& colours, int32_t wi
 
 // The dashed hour lines of the session axis and their labels below the frame.
 void DrawHourGrid(ChartCanvas& canvas, const FrameColours& colours, int32_t width, int32_t height);
+// One of those lines alone, for data drawn over it.
+void DrawHourLine(ChartCanvas& canvas, const FrameColours& colours, const HourMark& mark,
+                  int32_t height);
 
 // The three scale labels: the top value, the middle (reference) value and the
 // bottom value, at the left edge.
