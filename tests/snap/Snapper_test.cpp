@@ -1,9 +1,12 @@
 // kestrel-snap's run in process: the picture does not depend on how often the
-// window's events are processed during the replay.
+// window's events are processed during the replay; a loaded day shows its
+// analysis chart.
 #include "Snapper.h"
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QString>
 #include <sstream>
 #include <string>
 
@@ -45,6 +48,29 @@ TEST_F(Snapper, BatchedEventsGiveTheSamePicture) {
   }
   EXPECT_GT(pictures[0].size(), 1000u);
   EXPECT_TRUE(pictures[0] == pictures[1]) << "the pictures differ";
+}
+
+// A day loaded with the analysis pane on MACD issues MACD again: chart II,
+// which has shown no K-lines, takes 1-minute bars, and the pane draws the
+// morning's histogram and lines in their colours.
+TEST_F(Snapper, LoadedDayIssuesTheAnalysisChart) {
+  test::WriteFile(dir / "macd.ini",
+                  "[UI]\r\nRUN_SPEED=32\r\nVIEW_BIAS=1\r\nTECH_VIEWMODE=3\r\n"
+                  "[TECHCOLOR]\r\nTECH_COLOR_LINE1=4227327\r\nTECH_COLOR_LINE2=16744576\r\n");
+  const fs::path out = dir / "macd.png";
+  SnapOptions o;
+  ASSERT_EQ(ParseSnapOptions(
+                {archive.string(), "--settings", (dir / "macd.ini").string(), "--until", "09:30:00",
+                 "--pane", "analysis", "--size", "700x200", "--out", out.string()},
+                &o),
+            "");
+  std::ostringstream err;
+  ASSERT_EQ(RunSnap(o, err, FrameReplay::kEventsEvery), 0) << err.str();
+  const QImage shot(QString::fromStdString(out.string()));
+  ASSERT_EQ(shot.size(), QSize(700, 200));
+  const int line1 = test::CountColour(shot, 0xFFFF8040);  // 4227327 as 0x00BBGGRR
+  const int line2 = test::CountColour(shot, 0xFF8080FF);
+  EXPECT_GT(line1 + line2, 200) << line1 << " " << line2;
 }
 
 }  // namespace

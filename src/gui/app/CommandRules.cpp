@@ -13,14 +13,12 @@ struct FlagKey {
   int32_t value;  // checked when the field holds it
 };
 
-// Items checked by a setting; their handlers belong to the analysis and
-// trading windows. The chart views own theirs.
+// Items checked by a setting; their handlers belong to the trading window.
+// The chart views and the analysis pane own theirs.
 const FlagKey kFlagKeys[] = {
     {33102, &AppSettings::REAL_5B, 1},          {33115, &AppSettings::SAFE_DOWNLOAD, 1},
     {32837, &AppSettings::VIEW_STOCKLIST, 1},   {32948, &AppSettings::VIEW_DRAW1, 1},
     {33037, &AppSettings::VIEW_BIAS, 1},        {32853, &AppSettings::VIEW_ORDER, 1},
-    {33038, &AppSettings::TECH_VIEWMODE, 0},    {33039, &AppSettings::TECH_VIEWMODE, 1},
-    {33040, &AppSettings::TECH_VIEWMODE, 2},    {33041, &AppSettings::TECH_VIEWMODE, 3},
     {33077, &AppSettings::FAST_TRADE_BIGUI, 0}, {33078, &AppSettings::FAST_TRADE_BIGUI, 1},
 };
 

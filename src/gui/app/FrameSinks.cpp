@@ -2,6 +2,7 @@
 
 #include "app/MainFrame.h"
 #include "app/TrainerContext.h"
+#include "charts/LeftBias.h"
 #include "replay/TrainingNotes.h"
 
 namespace kestrel {
@@ -84,6 +85,10 @@ void FrameSinks::RefillStockList(const TradingDay& day) {
 
 int FrameSinks::AnalysisDisplayMode() const {
   return frame_.Context().settings.TECH_VIEWMODE;
+}
+
+void FrameSinks::IssueAnalysisDisplay(int mode) {
+  frame_.AnalysisPane()->SetMode(mode);
 }
 
 void FrameSinks::ClearTrainingNotes() {

@@ -43,6 +43,7 @@ class FrameSinks final : public ReplaySink, public TradeSink, public DayLoadSink
   void RefillStockList(const TradingDay& day) override;
   void RedrawChartsAfterLoad() override;
   int AnalysisDisplayMode() const override;
+  void IssueAnalysisDisplay(int mode) override;
   void ClearTrainingNotes() override;
   void ShowBestFivePane(int rowHeight) override;
   void LayoutMainWindow() override;

@@ -17,6 +17,7 @@
 #include "app/HeartbeatPausingPrompter.h"
 #include "app/TrainerContext.h"
 #include "charts/ChartRedraw.h"
+#include "charts/LeftBias.h"
 #include "charts/LeftDraw1.h"
 #include "charts/LeftView.h"
 #include "charts/ParameterCommands.h"
@@ -105,8 +106,8 @@ void CMainFrame::BuildPanes() {
 
   chart1_ = new CLeftDraw1(*ctx_, columns_[kLeft]);
   chart2_ = new CLeftView(*ctx_, columns_[kLeft]);
-  panes_[kLeft] = {new PlaceholderPane("權值股票", columns_[kLeft]), chart1_, chart2_,
-                   new PlaceholderPane("分析視窗", columns_[kLeft])};
+  analysis_ = new CLeftBias(*ctx_, *chart2_, columns_[kLeft]);
+  panes_[kLeft] = {new PlaceholderPane("權值股票", columns_[kLeft]), chart1_, chart2_, analysis_};
   for (CChartView* chart : {chart1_, chart2_}) {
     AddCommandOwner(*chart);
     connect(chart, &CChartView::commandStateChanged, this, [this] { RefreshCommandStates(); });
@@ -122,8 +123,11 @@ void CMainFrame::BuildPanes() {
   parameterCommands_ =
       std::make_unique<CParameterCommands>(*ctx_, *prompter_, *this, [this](int pane) {
         if (pane == 1 || pane == 2) ChartPane(pane)->RedrawFull();
+        if (pane == 3) analysis_->RedrawFull();
       });
   AddCommandOwner(*parameterCommands_);
+  AddCommandOwner(*analysis_);
+  connect(analysis_, &CLeftBias::commandStateChanged, this, [this] { RefreshCommandStates(); });
 
   tickModel_ = new TickListTableModel(ctx_->tickList, ctx_->config.colours, this);
   orderModel_ = new OrderReportModel(ctx_->config.colours, this);
@@ -470,16 +474,19 @@ void CMainFrame::RedrawCharts() {
   chart2_->Redraw(plan[1]);
   chart1_->Redraw(plan[0]);
   FinishChartRedraws(ctx_->views, *ctx_->day, plan);
+  analysis_->RedrawStep();
 }
 
 void CMainFrame::RedrawChartsFully() {
   chart2_->RedrawFull();
   chart1_->RedrawFull();
+  analysis_->RedrawFull();
 }
 
 void CMainFrame::InvalidateCharts() {
   chart2_->Invalidate();
   chart1_->Invalidate();
+  analysis_->Invalidate();
 }
 
 void CMainFrame::ResetChartWindows() {
@@ -490,6 +497,7 @@ void CMainFrame::ResetChartWindows() {
 void CMainFrame::ChartsDayLoaded() {
   chart2_->DayLoaded();
   chart1_->DayLoaded();
+  analysis_->DayLoaded();
 }
 
 bool CMainFrame::ChartShowsStock(int32_t stock) const {

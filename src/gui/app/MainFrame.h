@@ -28,6 +28,7 @@ class CColoredStatusBarCtrl;
 class CommandOwner;
 class CDlgProgress;
 class CFlatSplitterWnd;
+class CLeftBias;
 class CRightDownView;
 class CRightOrderView;
 class CommandActions;
@@ -74,6 +75,7 @@ class CMainFrame : public QMainWindow {
   QWidget* Pane(int column, int row) const;
   QWidget* Chart(int number) const { return Pane(kLeft, number == 1 ? 1 : 2); }
   CChartView* ChartPane(int number) const { return number == 1 ? chart1_ : chart2_; }
+  CLeftBias* AnalysisPane() const { return analysis_; }
   QSplitter* MainSplitter() const;
   QSplitter* ColumnSplitter(int column) const;
   CRightDownView* TickListView() const { return tickView_; }
@@ -116,7 +118,7 @@ class CMainFrame : public QMainWindow {
   void SetTradeStatus(const std::string& text);
   void SetDealReport(const std::string& text, int32_t dealKind);
   void ShowTrainingNote(const std::string& note, const std::string& nextText);
-  // Chart II then chart I as the step's data and flags ask.
+  // Chart II, chart I and the analysis pane as the step's data and flags ask.
   void RedrawCharts();
   void RedrawChartsFully();
   void InvalidateCharts();
@@ -189,6 +191,7 @@ class CMainFrame : public QMainWindow {
   OrderReportModel* orderModel_ = nullptr;
   CChartView* chart1_ = nullptr;
   CChartView* chart2_ = nullptr;
+  CLeftBias* analysis_ = nullptr;
   std::unordered_map<int32_t, CommandOwner*> owners_;
   std::unique_ptr<CShapeCommands> shapeCommands_;
   std::unique_ptr<CParameterCommands> parameterCommands_;

@@ -1,0 +1,73 @@
+#include "charts/KeptChartView.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace kestrel {
+
+CKeptChartView::CKeptChartView(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+QRect CKeptChartView::Draw(bool full) {
+  const QRect r = PictureRect();
+  if (r.width() <= 0 || r.height() <= 0) return {};
+  if (picture_.size() != r.size()) {
+    picture_ = QImage(r.size(), QImage::Format_ARGB32_Premultiplied);
+    full = true;
+  }
+  QtChartCanvas canvas(picture_, texts_);
+  DrawPicture(canvas, r.size(), full);
+  if (full) stale_ = false;
+  return canvas.Touched().translated(r.topLeft());
+}
+
+void CKeptChartView::DrawAndShow(bool full) {
+  const QRect touched = Draw(full);
+  if (!touched.isEmpty()) update(touched);
+}
+
+void CKeptChartView::Redraw(RedrawForm form) {
+  if (form == RedrawForm::None) return;
+  if (!isVisible() || stale_) {
+    Invalidate();
+    if (!isVisible()) return;
+    form = RedrawForm::Full;
+  }
+  DrawAndShow(form == RedrawForm::Full);
+}
+
+void CKeptChartView::RedrawFull() {
+  if (!isVisible()) {
+    Invalidate();
+    return;
+  }
+  DrawAndShow(true);
+}
+
+void CKeptChartView::Invalidate() {
+  stale_ = true;
+  update();
+}
+
+void CKeptChartView::paintEvent(QPaintEvent* event) {
+  const QRect r = PictureRect();
+  // Painting what is asked for now: nothing more to schedule.
+  if (stale_ || picture_.size() != r.size()) Draw(true);
+  QPainter p(this);
+  p.fillRect(event->rect(), palette().window());
+  if (!picture_.isNull()) p.drawImage(r.topLeft(), picture_);
+}
+
+void CKeptChartView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  stale_ = true;
+}
+
+void CKeptChartView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Whatever happened while the pane was hidden is drawn afresh.
+  stale_ = true;
+}
+
+}  // namespace kestrel

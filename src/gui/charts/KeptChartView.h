@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QWidget>
+
+#include "charts/ChartRedraw.h"
+#include "charts/QtChartCanvas.h"
+
+namespace kestrel {
+
+// A pane showing a chart picture that is kept between paints: a full redraw
+// paints it anew, an overlay adds the newest data to it and repaints only the
+// rectangle it touched. A resize, a show or an invalidation leaves it stale,
+// and the next paint draws it in full. UI thread only.
+class CKeptChartView : public QWidget {
+  Q_OBJECT
+
+ public:
+  // The replay's redraws. A hidden pane draws in full once it is shown.
+  void Redraw(RedrawForm form);
+  // A full picture now (or at the next paint while hidden).
+  void RedrawFull();
+  // A full picture at the next paint.
+  void Invalidate();
+
+  // Where the picture sits in the client area, and the picture itself.
+  virtual QRect PictureRect() const = 0;
+  const QImage& Picture() const { return picture_; }
+
+ protected:
+  explicit CKeptChartView(QWidget* parent = nullptr);
+
+  // Draws the whole picture of `size` or adds the newest data to it.
+  virtual void DrawPicture(QtChartCanvas& canvas, QSize size, bool full) = 0;
+
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  // Draws the picture; what it touched, in client coordinates.
+  QRect Draw(bool full);
+  void DrawAndShow(bool full);
+
+  QImage picture_;
+  bool stale_ = true;
+  ChartTextCache texts_;
+};
+
+}  // namespace kestrel
