@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "app/AppSettings.h"
 #include "charts/ChartGeometry.h"
 #include "charts/ColourSchemes.h"
+#include "charts/SpreadHistogram.h"
 #include "common/ProfileFile.h"
 #include "tradingday/TradingDay.h"
 
@@ -425,6 +427,45 @@ TEST_F(AnalysisChart, MacdOverlayPastItsRangeDrawsTheWholePicture) {
   ASSERT_FALSE(c.calls.empty());
   EXPECT_EQ(c.calls.front().op, Op::Fill);
   EXPECT_NE(c.FindText("007"), nullptr);
+}
+
+// Pictures with no room for a scale or for slots draw their frame but no data,
+// and never a coordinate that is not a number.
+TEST_F(AnalysisChart, PicturesWithoutRoomDrawNoData) {
+  Bars(Ramp(10));
+  day->indexCursor = day->indexCount = 5;
+  day->spreadMax = 3;
+  for (size_t i = 0; i < 5; ++i) {
+    day->indexRecords[i].time = "0900" + std::to_string(10 + i) + "00";
+    day->indexRecords[i].spread = 2;
+  }
+  struct Size {
+    int32_t width, height;
+    bool slots, kdScale, histogramScale;
+  } sizes[] = {{0, 0, false, false, false},
+               {94, 200, false, true, true},
+               {395, 34, true, false, false},
+               {395, 49, true, true, false}};
+  for (const Size& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+    AnalysisChartInput in = Input();
+    in.width = size.width;
+    in.height = size.height;
+    RecordingCanvas kd, macd, histogram;
+    int32_t drawn = -1;
+    DrawKDChart(kd, in);
+    DrawKDOverlay(kd, in);
+    DrawMacdChart(macd, in, macdRange);
+    DrawMacdOverlay(macd, in, macdRange);
+    DrawSpreadHistogram(histogram, in, drawn);
+    DrawSpreadOverlay(histogram, in, drawn);
+    for (const RecordingCanvas* c : {&kd, &macd, &histogram})
+      for (const auto& call : c->calls)
+        for (double v : {call.x1, call.y1, call.x2, call.y2}) ASSERT_TRUE(std::isfinite(v));
+    EXPECT_EQ(LinesIn(kd, colours.TECH_COLOR_LINE1).empty(), !(size.slots && size.kdScale));
+    EXPECT_EQ(LinesIn(macd, colours.TECH_COLOR_LINE1).empty(), !(size.slots && size.kdScale));
+    EXPECT_EQ(histogram.Of(Op::Rect).empty(), !size.histogramScale);
+  }
 }
 
 }  // namespace
