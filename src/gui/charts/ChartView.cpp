@@ -56,10 +56,9 @@ std::optional<ChartKey> ChartKeyOf(const QKeyEvent& e) {
 }  // namespace
 
 CChartView::CChartView(int32_t chart, TrainerContext& context, QWidget* parent)
-    : QWidget(parent), chart_(chart), ctx_(context) {
+    : CKeptChartView(parent), chart_(chart), ctx_(context) {
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
-  setAttribute(Qt::WA_OpaquePaintEvent);
   caption_ = chart_ == 0 ? " 走勢圖Ⅰ" : " 走勢圖Ⅱ";
 
   scrollBar_ = new QScrollBar(Qt::Horizontal, this);
@@ -128,41 +127,33 @@ void CChartView::ResetWindow() {
 
 // ---- pictures ------------------------------------------------------------------
 
-QRect CChartView::Draw(bool full) {
-  const QRect r = PictureRect();
-  if (r.width() <= 0 || r.height() <= 0) return {};
-  if (picture_.size() != r.size()) {
-    picture_ = QImage(r.size(), QImage::Format_ARGB32_Premultiplied);
-    full = true;
+void CChartView::DrawPicture(QtChartCanvas& canvas, QSize size, bool full) {
+  ChartView& view = View();
+  if (IsKLineViewMode(view.mode)) {
+    const KLineChartInput kline = KLineInput(size);
+    if (full || !DrawKLineOverlay(canvas, kline, view.kline)) {
+      const KLineScale scale = DrawKLineChart(canvas, kline, view.lineCoords);
+      view.kline = scale;
+      // The upkeep asks for a full picture once a bar leaves this range.
+      view.priceTop = scale.Usable() ? static_cast<uint32_t>(scale.max) : 0;
+      view.priceBottom = scale.Usable() ? static_cast<uint32_t>(scale.min) : 0;
+    }
+    return;
   }
-  const ChartView& view = View();
   const TrendChartInput in{*ctx_.day,
                            ctx_.config.colours,
-                           r.width(),
-                           r.height(),
+                           size.width(),
+                           size.height(),
                            view.mode,
                            WithVolumeBand(ctx_.settings, chart_, view.mode),
                            VolumeBandRatio(ctx_.settings, chart_, view.mode),
                            view.selectedStock,
                            ctx_.clock.sessionRunning};
-  QtChartCanvas canvas(picture_, texts_);
-  if (IsKLineViewMode(view.mode)) {
-    const KLineChartInput kline = KLineInput(r.size());
-    if (full || !DrawKLineOverlay(canvas, kline, view.kline)) {
-      const KLineScale scale = DrawKLineChart(canvas, kline, View().lineCoords);
-      View().kline = scale;
-      // The upkeep asks for a full picture once a bar leaves this range.
-      View().priceTop = scale.Usable() ? static_cast<uint32_t>(scale.max) : 0;
-      View().priceBottom = scale.Usable() ? static_cast<uint32_t>(scale.min) : 0;
-      stale_ = false;
-    }
-  } else if (full) {
-    DrawTrendChart(canvas, in, View().lineCoords, View().drawn);
-    stale_ = false;
-  } else {
-    DrawTrendOverlay(canvas, in, View().drawn);
-  }
-  return canvas.Touched().translated(r.topLeft());
+  // The single stock is always drawn whole.
+  if (full || view.mode == kModeStock)
+    DrawTrendChart(canvas, in, view.lineCoords, view.drawn);
+  else
+    DrawTrendOverlay(canvas, in, view.drawn);
 }
 
 KLineChartInput CChartView::KLineInput(QSize size) const {
@@ -192,43 +183,9 @@ KLineChartInput CChartView::KLineInput(QSize size) const {
           colours.SHAPE_COLOR_WIDTH};
 }
 
-void CChartView::DrawAndShow(bool full) {
-  const QRect touched = Draw(full);
-  if (!touched.isEmpty()) update(touched);
-}
-
-void CChartView::Redraw(RedrawForm form) {
-  if (form == RedrawForm::None) return;
-  // A hidden chart draws when it is shown again.
-  if (!isVisible() || stale_) {
-    Invalidate();
-    if (!isVisible()) return;
-    form = RedrawForm::Full;
-  }
-  DrawAndShow(form == RedrawForm::Full || View().mode == kModeStock);
-}
-
-void CChartView::RedrawFull() {
-  if (!isVisible()) {
-    Invalidate();
-    return;
-  }
-  DrawAndShow(true);
-}
-
-void CChartView::Invalidate() {
-  stale_ = true;
-  update();
-}
-
-void CChartView::paintEvent(QPaintEvent* event) {
-  const QRect r = PictureRect();
-  // Painting what is asked for now: nothing more to schedule.
-  if (stale_ || picture_.size() != r.size()) Draw(true);
-  QPainter p(this);
-  p.fillRect(event->rect(), palette().window());
+void CChartView::PaintOver(QPainter& p, const QRect& area) {
   const QRect strip(0, 0, width(), kCaptionStripHeight);
-  if (event->rect().intersects(strip)) {
+  if (area.intersects(strip)) {
     p.fillRect(strip, palette().button());
     p.setPen(palette().light().color());
     p.drawLine(strip.topLeft(), strip.topRight());
@@ -236,23 +193,15 @@ void CChartView::paintEvent(QPaintEvent* event) {
     p.setPen(palette().dark().color());
     p.drawLine(strip.bottomLeft(), strip.bottomRight());
     p.drawLine(strip.topRight(), strip.bottomRight());
-    texts_.Shaped().Draw(p, QRectF(strip), Qt::AlignLeft | Qt::AlignVCenter, caption_, font(),
-                         palette().buttonText().color());
+    Texts().Shaped().Draw(p, QRectF(strip), Qt::AlignLeft | Qt::AlignVCenter, caption_, font(),
+                          palette().buttonText().color());
   }
-  if (!picture_.isNull()) p.drawImage(r.topLeft(), picture_);
   pointer_->Paint(p);
 }
 
 void CChartView::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
+  CKeptChartView::resizeEvent(event);
   PlaceScrollBar();
-  stale_ = true;
-}
-
-void CChartView::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  // Whatever happened while the pane was hidden is drawn afresh.
-  stale_ = true;
 }
 
 // ---- K-line window -------------------------------------------------------------
@@ -268,8 +217,7 @@ void CChartView::RefreshScrollBar() {
   if (scrollBar_->isHidden() == kline) {
     scrollBar_->setVisible(kline);
     PlaceScrollBar();
-    stale_ = true;
-    update();
+    Invalidate();
   }
   if (!kline) return;
   syncingScrollBar_ = true;
@@ -280,11 +228,14 @@ void CChartView::RefreshScrollBar() {
   scrollBar_->setSingleStep(1);
   scrollBar_->setValue(view.scrollPos);
   syncingScrollBar_ = false;
+  emit windowChanged();
 }
 
 void CChartView::OnScrollBar(int value) {
   if (syncingScrollBar_ || !IsKLineViewMode(View().mode)) return;
-  if (ScrollWindowTo(Series(), View(), chart_, value)) Invalidate();
+  if (!ScrollWindowTo(Series(), View(), chart_, value)) return;
+  Invalidate();
+  emit windowChanged();
 }
 
 // ---- keys and wheel ------------------------------------------------------------

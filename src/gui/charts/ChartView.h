@@ -11,6 +11,7 @@
 #include "charts/ChartKeys.h"
 #include "charts/ChartRedraw.h"
 #include "charts/KLineChart.h"
+#include "charts/KeptChartView.h"
 #include "charts/QtChartCanvas.h"
 
 class QScrollBar;
@@ -24,12 +25,9 @@ struct ChartView;
 struct KLineSeries;
 
 // Chart I or chart II of the left column: a caption strip over a picture of
-// its display mode. The picture is kept between paints; a full redraw paints
-// it anew, an overlay adds the newest data to it and repaints only what it
-// touched. Handles its own menu commands, keys, wheel and scroll bar; the
-// mouse (price query, drawing shapes) goes to its ChartPointer. UI thread
-// only.
-class CChartView : public QWidget, public CommandOwner {
+// its display mode, kept between paints. Handles its own menu commands, keys, wheel and scroll bar;
+// the mouse (price query, drawing shapes) goes to its ChartPointer. UI thread only.
+class CChartView : public CKeptChartView, public CommandOwner {
   Q_OBJECT
 
  public:
@@ -42,12 +40,6 @@ class CChartView : public QWidget, public CommandOwner {
   // Shows display mode `mode` (1..10), remembered in the settings, in full.
   void SetMode(int32_t mode);
 
-  // The replay's redraws.
-  void Redraw(RedrawForm form);
-  // A full picture now (or at the next paint while hidden).
-  void RedrawFull();
-  // A full picture at the next paint.
-  void Invalidate();
   // A new day is in place: its stock list may be shorter, its K-line windows
   // new.
   void DayLoaded();
@@ -57,9 +49,7 @@ class CChartView : public QWidget, public CommandOwner {
   // the session end).
   void ResetWindow();
 
-  // Where the picture sits in the client area, and the picture itself.
-  QRect PictureRect() const;
-  const QImage& Picture() const { return picture_; }
+  QRect PictureRect() const override;
   QScrollBar* ScrollBar() const { return scrollBar_; }
   CDlgTooltip* Tooltip() const;
   // The moving price query at a point of the client area, as a hover would.
@@ -77,11 +67,13 @@ class CChartView : public QWidget, public CommandOwner {
   void commandStateChanged();
   // The user drew a shape: every chart showing its mode repaints.
   void shapesChanged();
+  // The K-line window shown moved, grew or changed period.
+  void windowChanged();
 
  protected:
-  void paintEvent(QPaintEvent* event) override;
+  void DrawPicture(QtChartCanvas& canvas, QSize size, bool full) override;
+  void PaintOver(QPainter& painter, const QRect& area) override;
   void resizeEvent(QResizeEvent* event) override;
-  void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
@@ -93,11 +85,7 @@ class CChartView : public QWidget, public CommandOwner {
  private:
   ChartView& View() const;
   KLineSeries& Series() const;
-  // Draws the picture; what it touched, in client coordinates.
-  QRect Draw(bool full);
   KLineChartInput KLineInput(QSize size) const;
-  // Draws it and repaints what it touched.
-  void DrawAndShow(bool full);
   void ApplyKey(ChartKeyEffect effect);
   void PlaceScrollBar();
   void OnScrollBar(int value);
@@ -105,9 +93,6 @@ class CChartView : public QWidget, public CommandOwner {
 
   const int32_t chart_;
   TrainerContext& ctx_;
-  QImage picture_;
-  bool stale_ = true;
-  ChartTextCache texts_;
   QString caption_;
   QScrollBar* scrollBar_ = nullptr;
   bool syncingScrollBar_ = false;

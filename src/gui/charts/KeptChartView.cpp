@@ -57,6 +57,7 @@ void CKeptChartView::paintEvent(QPaintEvent* event) {
   QPainter p(this);
   p.fillRect(event->rect(), palette().window());
   if (!picture_.isNull()) p.drawImage(r.topLeft(), picture_);
+  PaintOver(p, event->rect());
 }
 
 void CKeptChartView::resizeEvent(QResizeEvent* event) {

@@ -4,6 +4,8 @@
 #include <QRect>
 #include <QWidget>
 
+class QPainter;
+
 #include "charts/ChartRedraw.h"
 #include "charts/QtChartCanvas.h"
 
@@ -33,6 +35,13 @@ class CKeptChartView : public QWidget {
 
   // Draws the whole picture of `size` or adds the newest data to it.
   virtual void DrawPicture(QtChartCanvas& canvas, QSize size, bool full) = 0;
+  // What the pane paints over its picture (strips, lines that follow the
+  // mouse); nothing by default.
+  virtual void PaintOver(QPainter& painter, const QRect& area) {
+    (void)painter;
+    (void)area;
+  }
+  ChartTextCache& Texts() { return texts_; }
 
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;

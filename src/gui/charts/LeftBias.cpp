@@ -38,9 +38,10 @@ constexpr int32_t kMinuteBarsMode = 8;
 
 CLeftBias::CLeftBias(TrainerContext& context, CChartView& chart2, QWidget* parent)
     : CKeptChartView(parent), ctx_(context), chart2_(chart2) {
-  // Chart II repaints whenever its period or window changed: the moment to
-  // follow it.
-  chart2_.installEventFilter(this);
+  // KD and MACD follow chart II's period and window.
+  connect(&chart2_, &CChartView::windowChanged, this, [this] {
+    if (FollowsChart2() && FollowedNow() != drawnFollowed_) Invalidate();
+  });
 }
 
 int32_t CLeftBias::Mode() const {
@@ -120,13 +121,6 @@ void CLeftBias::DrawPicture(QtChartCanvas& canvas, QSize size, bool full) {
       break;
   }
   if (full) drawnFollowed_ = FollowedNow();
-}
-
-bool CLeftBias::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == &chart2_ && event->type() == QEvent::Paint && FollowsChart2() &&
-      FollowedNow() != drawnFollowed_)
-    Invalidate();
-  return CKeptChartView::eventFilter(watched, event);
 }
 
 std::vector<int32_t> CLeftBias::OwnedCommands() const {

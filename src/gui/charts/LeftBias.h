@@ -44,7 +44,6 @@ class CLeftBias final : public CKeptChartView, public CommandOwner {
 
  protected:
   void DrawPicture(QtChartCanvas& canvas, QSize size, bool full) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // What KD and MACD follow of chart II: its period and window.
