@@ -28,6 +28,7 @@
 #include "common/ProfileFile.h"
 #include "common/Prompter.h"
 #include "panels/RightDownView.h"
+#include "trading/TradeState.h"
 #include "tradingday/ArchiveWriter.h"
 #include "tradingday/DayArchiveLoader.h"
 
@@ -81,7 +82,9 @@ struct Timings {
 struct WindowSettings {
   int scrollType = 0;  // SCROLLTYPE: 0 top-down, 1 bottom-up
   QSize size{1600, 900};
-  std::function<void(AppConfig&)> configure;  // any further settings
+  std::function<void(AppConfig&)> configure;       // any further settings
+  std::function<void(TrainerContext&)> afterOpen;  // state the session starts with
+  int speedCommand = kCmdSpeed32;
 
   const char* name = nullptr;  // shown in the figures' lines; the scroll type if none
 
@@ -108,7 +111,7 @@ struct BenchWindow {
     *ctx.day = loaded;
     ctx.stockList.Refill(*ctx.day);
     frame->ChartsDayLoaded();
-    frame->RunCommand(kCmdSpeed32);
+    frame->RunCommand(settings.speedCommand);
   }
   TrainerContext& Context() { return frame->Context(); }
 
@@ -122,6 +125,7 @@ void HeartbeatDay(const fs::path& work, const TradingDay& loaded, const WindowSe
   BenchWindow w(work, loaded, settings);
   TrainerContext& ctx = w.Context();
   w.frame->RunCommand(kCmdOpenSession);
+  if (settings.afterOpen) settings.afterOpen(ctx);
   // Driven by hand on the manual clock; the real timer stays out of it.
   w.frame->StopHeartbeatTimer();
   Timings timings;
@@ -178,11 +182,44 @@ int main(int argc, char** argv) {
     c.settings.DRAW1_VIEWMODE = 1;
     c.settings.DRAW2_VIEWMODE = 5;
   };
+  // K-lines: chart I on 1-minute bars with three averages and pivots, chart
+  // II on 5-minute bars with the marks of 200 deals, the analysis pane on
+  // MACD. At 32x the deal marks are skipped; 16x draws them.
+  WindowSettings klines = charts;
+  klines.name = "klines";
+  klines.configure = [](AppConfig& c) {
+    AppSettings& s = c.settings;
+    s.VIEW_DRAW1 = 1;
+    s.VIEW_BIAS = 1;
+    s.TECH_VIEWMODE = 3;
+    s.DRAW1_VIEWMODE = 8;
+    s.MIN1K_AVG1_USE = s.MIN1K_AVG2_USE = s.MIN1K_AVG3_USE = 1;
+    s.MIN1K_AVG2_PARA = 10;
+    s.MIN1K_AVG3_PARA = 20;
+    s.DRAW1_PIVOT = 1;
+    s.DRAW2_VIEWMODE = 9;
+    s.DRAW2_KLINE_TRADE = 1;
+  };
+  klines.afterOpen = [](TrainerContext& ctx) {
+    for (int i = 0; i < 200; ++i) {
+      _Orders deal;
+      const int second = 9 * 3600 + i * 81;
+      char time[16];
+      std::snprintf(time, sizeof time, "%02d:%02d:%02d", second / 3600, second / 60 % 60,
+                    second % 60);
+      deal.fillTime = time;
+      deal.side = i % 2 == 0 ? kSideBuy : kSideSell;
+      deal.qty = 1 + i % 3;
+      ctx.trades.DealRecords.push_back(deal);
+    }
+  };
+  WindowSettings klines16 = klines;
+  klines16.speedCommand = kCmdSpeed16;  // with the deal marks
   if (only.isEmpty() || only == "heartbeat")
-    for (const WindowSettings& s : {topDown, bottomUp, charts})
+    for (const WindowSettings& s : {topDown, bottomUp, charts, klines, klines16})
       HeartbeatDay(root / "work", loaded, s);
   if (only.isEmpty() || only == "playback")
-    for (const WindowSettings& s : {topDown, bottomUp, charts})
+    for (const WindowSettings& s : {topDown, bottomUp, charts, klines})
       FastPlaybackDay(root / "work", loaded, s);
   std::error_code ec;
   fs::remove_all(root, ec);

@@ -94,14 +94,14 @@ TEST(ChartRedraw, FlagsSharedByBothChartsAreClearedAfterBoth) {
   EXPECT_EQ(s.Plan()[1], F::Overlay);
 }
 
-TEST(ChartRedraw, KLineChartsFollowBarsAndTheirOwnRange) {
+TEST(ChartRedraw, KLineChartsLeaveTheChoiceToTheirOverlay) {
+  // The overlay finds a moved window or range itself.
   Step s(8, 9);
   s.day->tickAdvanced = true;
+  s.day->barsChanged = true;
   s.day->chart2RangeExceeded = true;
   EXPECT_EQ(s.Plan()[0], F::Overlay);
-  EXPECT_EQ(s.Plan()[1], F::Full);
-  s.day->barsChanged = true;
-  EXPECT_EQ(s.Plan()[0], F::Full);
+  EXPECT_EQ(s.Plan()[1], F::Overlay);
 }
 
 }  // namespace

@@ -66,7 +66,11 @@ std::array<RedrawForm, 2> PlanChartRedraws(const ChartViews& views, const Tradin
     if (mode == kModeStock) {
       full = true;
     } else if (IsKLineViewMode(mode)) {
-      full = day.barsChanged || (v == 0 ? day.chart1RangeExceeded : day.chart2RangeExceeded);
+      // A K-line overlay checks its own window, range and volume scale and
+      // draws the whole picture when one moved, which is what an appended
+      // bar or a range left does; any other series' new bar changes nothing
+      // in this picture.
+      full = false;
     } else {
       const bool counted = mode == kModeFutures || mode == kModeSpread;
       full = (counted && view.drawCount == 0) || ScaleFlagsSet(mode, day);

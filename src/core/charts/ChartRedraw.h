@@ -25,8 +25,8 @@ void ClearScaleFlags(int32_t mode, TradingDay& day);
 // What each chart (index 0 chart I, 1 chart II) does after a step: nothing
 // when its data did not advance; the full picture on its first redraw after a
 // session opened or ended (modes 1 and 5), when a scale item changed (trend
-// modes), always in mode 6, and when bars changed or the chart's range was
-// left (K-line modes); otherwise the overlay.
+// modes) and always in mode 6; otherwise the overlay. K-line overlays turn
+// themselves into full pictures when their window or range moved.
 std::array<RedrawForm, 2> PlanChartRedraws(const ChartViews& views, const TradingDay& day);
 
 // After both charts drew: the scale flags honoured by a full redraw are

@@ -403,30 +403,51 @@ KLineScale DrawKLineChart(ChartCanvas& canvas, const KLineChartInput& in,
   return scale;
 }
 
-bool DrawKLineOverlay(ChartCanvas& canvas, const KLineChartInput& in, const KLineScale& drawn) {
-  const KLineScale scale = KLineScaleFor(in);
+namespace {
+
+// Everything the whole picture draws, within the current clip, for the bars
+// from `from` on (earlier bars reach no further than their slot).
+void DrawClipped(ChartCanvas& canvas, const Plot& p, int32_t from) {
+  const KLineChartInput& in = p.in;
+  const FrameColours colours = KLineFrameColours(in.colours);
+  canvas.Fill(colours.background);
+  DrawPlotFrame(canvas, colours, in.width, in.height, p.bandBottom, in.style.withVolume,
+                KLineTitle(in.mode), TitleX(in.width));
+  DrawScale(canvas, p);
+  for (int32_t c = std::max(from, 0); c < p.scale.count; ++c) DrawBar(canvas, p, c, nullptr);
+  DrawSeparator(canvas, p);
+  DrawShapes(canvas, p);
+}
+
+}  // namespace
+
+bool DrawKLineOverlay(ChartCanvas& canvas, const KLineChartInput& in, KLineScale& drawn) {
+  KLineScale scale = KLineScaleFor(in);
+  const uint32_t volumeMax = scale.volumeMax;
+  scale.volumeMax = drawn.volumeMax;
   if (!scale.SameWindowAndRange(drawn)) return false;
+  scale.volumeMax = volumeMax;
   if (!scale.Usable()) return true;
   const Plot p{in, scale, scale.Step(in.width), scale.bandBottom,
                in.drawDeals ? DealTimes(in.deals) : std::vector<DealTime>{}};
   if (p.step <= 0) return true;
+  const int32_t bottom = PixelOf(FrameBottom(in.height)) + 1;
+  if (volumeMax != drawn.volumeMax) {
+    // A new largest volume rescales every volume bar: the band is drawn
+    // again across the whole picture, the prices above it stay.
+    canvas.Clip(0, PixelOf(scale.bandBottom) + 2, in.width - 1, bottom);
+    DrawClipped(canvas, p, 0);
+    canvas.Unclip();
+    drawn.volumeMax = volumeMax;
+  }
+  // From the second-to-last bar's slot rightwards, down to the bottom edge
+  // which the volume bars reach into.
   const int32_t last = scale.count - 1;
   const double left = p.X(std::max(last - 1, 0));
-  // Down to the bottom edge, which the volume bars reach into; the edges are
-  // drawn again with everything else of the whole picture there.
-  canvas.Clip(PixelOf(left), PixelOf(kFrameTop + 3), PixelOf(in.width - 15.0),
-              PixelOf(FrameBottom(in.height)) + 1);
-  const FrameColours colours = KLineFrameColours(in.colours);
-  canvas.Fill(colours.background);
-  DrawPlotFrame(canvas, colours, in.width, in.height, scale.bandBottom, in.style.withVolume,
-                KLineTitle(in.mode), TitleX(in.width));
-  DrawScale(canvas, p);
-  // Bars whose marks, segments and labels reach into the region, in the whole
-  // picture's order.
+  canvas.Clip(PixelOf(left), PixelOf(kFrameTop + 3), PixelOf(in.width - 15.0), bottom);
+  // Bars whose marks, segments and labels reach into the region.
   const auto reach = static_cast<int32_t>(std::ceil(24 / p.step)) + 1;
-  for (int32_t c = std::max(last - 1 - reach, 0); c <= last; ++c) DrawBar(canvas, p, c, nullptr);
-  DrawSeparator(canvas, p);
-  DrawShapes(canvas, p);
+  DrawClipped(canvas, p, last - 1 - reach);
   canvas.Unclip();
   return true;
 }

@@ -54,9 +54,10 @@ KLineScale DrawKLineChart(ChartCanvas& canvas, const KLineChartInput& in,
 
 // The last two bars drawn again over a picture of scale `drawn`: what the
 // whole picture has from the second-to-last bar's slot rightwards is drawn
-// anew there. False, drawing nothing, when the window or the range is no
-// longer `drawn`'s: the whole picture is due.
-bool DrawKLineOverlay(ChartCanvas& canvas, const KLineChartInput& in, const KLineScale& drawn);
+// anew there, and the whole volume band when the largest volume changed
+// (`drawn` then takes the new one). False, drawing nothing, when the window
+// or the price range is no longer `drawn`'s: the whole picture is due.
+bool DrawKLineOverlay(ChartCanvas& canvas, const KLineChartInput& in, KLineScale& drawn);
 
 // The shape a drag from (x1, y1) to (x2, y2) on a picture of scale `drawn`
 // with elements `coords` stands for, in display mode `mode`; none when both

@@ -2,6 +2,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 
 namespace kestrel {
 
@@ -55,7 +56,9 @@ void CKeptChartView::paintEvent(QPaintEvent* event) {
   // Painting what is asked for now: nothing more to schedule.
   if (stale_ || picture_.size() != r.size()) Draw(true);
   QPainter p(this);
-  p.fillRect(event->rect(), palette().window());
+  // Only what the picture leaves uncovered needs the window's colour.
+  const QRegion uncovered = QRegion(event->rect()) - QRegion(QRect(r.topLeft(), picture_.size()));
+  for (const QRect& part : uncovered) p.fillRect(part, palette().window());
   if (!picture_.isNull()) p.drawImage(r.topLeft(), picture_);
   PaintOver(p, event->rect());
 }

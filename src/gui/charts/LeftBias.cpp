@@ -81,9 +81,11 @@ void CLeftBias::RedrawStep() {
   TradingDay& day = *ctx_.day;
   const int32_t mode = Mode();
   RedrawForm form = PlanAnalysisRedraw(mode, day);
-  // An overlay adds to the window it was drawn for only.
-  if (form == RedrawForm::Overlay && FollowsChart2() && FollowedNow() != drawnFollowed_)
-    form = RedrawForm::Full;
+  // KD and MACD need the whole picture only when the window they follow
+  // moved (a new bar of another period changes nothing here; the MACD
+  // overlay redraws all by itself once a value leaves its range).
+  if (form != RedrawForm::None && FollowsChart2())
+    form = FollowedNow() != drawnFollowed_ ? RedrawForm::Full : RedrawForm::Overlay;
   Redraw(form);
   FinishAnalysisRedraw(mode, day, form);
 }
