@@ -161,6 +161,30 @@ TEST_F(SnapProgram, ChartPictureHasItsFrameAndData) {
   EXPECT_GT(bars, 300);
 }
 
+// Chart II on 5-minute K-lines with the deals of an order script, at 16x
+// (the top speed skips deal marks): candles, the moving average and the buy
+// and sell marks are in the picture.
+TEST_F(SnapProgram, KLinePictureShowsCandlesAveragesAndDeals) {
+  test::WriteFile(dir / "kline.ini",
+                  "[UI]\r\nRUN_SPEED=16\r\nDRAW2_VIEWMODE=9\r\nDRAW2_KLINE_TRADE=1\r\n"
+                  "[TECH]\r\nMIN5K_AVG1_USE=1\r\nMIN5K_AVG1_PARA=3\r\n"
+                  "MIN5K_AVG1_COLOR=8421631\r\n");
+  test::WriteFile(dir / "orders.txt", "09:12:00,market,buy,2\n09:31:00,market,sell,2\n");
+  const fs::path out = dir / "kline.png";
+  const SnapRun run = Snap({archive.string(), "--settings", (dir / "kline.ini").string(),
+                            "--orders", (dir / "orders.txt").string(), "--until", "10:00:00",
+                            "--pane", "chart2", "--size", "900x500", "--out", out.string()});
+  ASSERT_EQ(run.status, 0) << run.output;
+  const QImage shot(QString::fromStdString(out.string()));
+  ASSERT_EQ(shot.size(), QSize(900, 500));
+  const ColourSettings colours;
+  auto count = [&shot](int32_t ref) { return test::CountColour(shot, ChartColour(ref).rgb()); };
+  EXPECT_GT(count(colours.KLINE_COLOR_KUP) + count(colours.KLINE_COLOR_KDOWN), 2000);
+  EXPECT_GT(count(8421631), 0);  // the average's line
+  EXPECT_GT(count(colours.KLINE_COLOR_TBUY), 10);
+  EXPECT_GT(count(colours.KLINE_COLOR_TSELL), 10);
+}
+
 // The script runs as in kestrel-sim; its "end" ends the session with the
 // window's command, and what could not run before the picture's time is said.
 TEST_F(SnapProgram, ScriptEndsTheSessionAndReportsWhatDidNotRun) {
