@@ -9,6 +9,7 @@
 #include <cmath>
 #include <memory>
 
+#include "GuiBenchSupport.h"
 #include "app/AppSettings.h"
 #include "charts/AnalysisChart.h"
 #include "charts/ColourSchemes.h"
@@ -96,9 +97,5 @@ BENCHMARK(BM_MacdOverlay)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
+  return kestrel::bench::RunGuiBenchmarks(argc, argv);
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "GuiBenchSupport.h"
 #include "HeadlessTrainer.h"
 #include "LoadedDay.h"
 #include "MarketModel.h"
@@ -153,17 +154,7 @@ int main(int argc, char** argv) {
     st.MIN1K_AVG3_PARA = 20;
     st.DRAW2_PIVOT = 1;
     st.DRAW2_KLINE_TRADE = 1;
-    for (int i = 0; i < 200; ++i) {
-      _Orders deal;
-      const int second = 9 * 3600 + i * 81;
-      char time[16];
-      std::snprintf(time, sizeof time, "%02d:%02d:%02d", second / 3600, second / 60 % 60,
-                    second % 60);
-      deal.fillTime = time;
-      deal.side = i % 2 == 0 ? kSideBuy : kSideSell;
-      deal.qty = 1 + i % 3;
-      ctx.trades.DealRecords.push_back(deal);
-    }
+    ctx.trades.DealRecords = bench::SpreadDeals(200);
     const KLineSeries& bars = ctx.day->min1Bars;
     KLineStyle style = KLineStyleFor(st, 1, KPeriod::Min1);
     const KLineChartInput in{bars,

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "DayFiles.h"
+#include "GuiBenchSupport.h"
 #include "LoadedDay.h"
 #include "MarketModel.h"
 #include "app/AppConfig.h"
@@ -200,19 +201,7 @@ int main(int argc, char** argv) {
     s.DRAW2_VIEWMODE = 9;
     s.DRAW2_KLINE_TRADE = 1;
   };
-  klines.afterOpen = [](TrainerContext& ctx) {
-    for (int i = 0; i < 200; ++i) {
-      _Orders deal;
-      const int second = 9 * 3600 + i * 81;
-      char time[16];
-      std::snprintf(time, sizeof time, "%02d:%02d:%02d", second / 3600, second / 60 % 60,
-                    second % 60);
-      deal.fillTime = time;
-      deal.side = i % 2 == 0 ? kSideBuy : kSideSell;
-      deal.qty = 1 + i % 3;
-      ctx.trades.DealRecords.push_back(deal);
-    }
-  };
+  klines.afterOpen = [](TrainerContext& ctx) { ctx.trades.DealRecords = bench::SpreadDeals(200); };
   WindowSettings klines16 = klines;
   klines16.speedCommand = kCmdSpeed16;  // with the deal marks
   if (only.isEmpty() || only == "heartbeat")

@@ -14,6 +14,7 @@
 
 #include <vector>
 
+#include "GuiBenchSupport.h"
 #include "widgets/Fonts.h"
 #include "widgets/ShapedTextCache.h"
 
@@ -160,9 +161,5 @@ BENCHMARK(BM_TextImage);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
+  return kestrel::bench::RunGuiBenchmarks(argc, argv);
 }
