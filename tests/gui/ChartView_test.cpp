@@ -348,5 +348,32 @@ TEST_F(KLineViews, HoverOverABarShowsItsPrices) {
       QString::fromStdString(" 時: " + bar.time + "\n 開: " + std::to_string(bar.open))));
 }
 
+TEST_F(KLineViews, HorizontalLineSitsAtTheHoveredClose) {
+  MakeOnFiveMinuteBars();
+  AppSettings& s = Ctx().settings;
+  s.DRAW2_LINEQUERY = s.DRAW2_LINEHORIZONTAL = s.DRAW2_LINEHORAUTO = 1;
+  CChartView& two = Chart(2);
+  two.RedrawFull();
+  const ChartView& view = Ctx().views.view[1];
+  const _LineCoord& bar = view.lineCoords[view.lineCoords.size() - 3];
+  const QRect r = two.PictureRect();
+  const QPoint at(r.left() + static_cast<int>((bar.x1 + bar.x2) / 2), r.top() + 40);
+  QTest::mouseMove(&two, at);
+  QApplication::processEvents();
+  const uint32_t close = Ctx().day->min5Bars.bars[static_cast<size_t>(bar.item)].close;
+  const int y = r.top() + static_cast<int>(std::floor(view.kline.Y(close) + 0.5));
+  const QImage shot = two.grab().toImage();
+  // Along the line every pixel is the inverse of the picture below it.
+  const QImage& picture = two.Picture();
+  int inverted = 0;
+  for (int x = r.left() + 60; x < r.left() + 200; ++x) {
+    const QColor below = picture.pixelColor(x - r.left(), y - r.top());
+    inverted +=
+        shot.pixelColor(x, y) == QColor(255 - below.red(), 255 - below.green(), 255 - below.blue());
+  }
+  EXPECT_EQ(inverted, 140);
+  EXPECT_NE(y, at.y());
+}
+
 }  // namespace
 }  // namespace kestrel::test
