@@ -69,8 +69,8 @@ TEST(AppConfig, ContractFromTrade) {
                {"TRADE=\r\n", false}};
   for (const auto& c : cases) {
     ScriptedPrompter prompter;
-    const auto config = Construct(
-        std::string("[ACCOUNT]\r\nBIGFEE=120\r\nSMALLFEE=45\r\n") + c.line, &prompter);
+    const auto config =
+        Construct(std::string("[ACCOUNT]\r\nBIGFEE=120\r\nSMALLFEE=45\r\n") + c.line, &prompter);
     ASSERT_TRUE(config.has_value());
     EXPECT_EQ(config->contract.isLarge, c.large ? 1 : 0) << c.line;
     EXPECT_EQ(config->contract.productName, c.large ? "大台指" : "小台指");

@@ -29,8 +29,9 @@ TEST(ColourSchemes, DefaultsAreTheBlackSchemeButForPivotsAndSelection) {
 
 TEST(ColourSchemes, LoadParsesAndFallsBack) {
   const auto dir = test::FreshDir();
-  test::WriteFile(dir / "s.ini",
-                  "[TICKCOLOR]\r\nTICK_COLOR_BK=16580607\r\nTICK_COLOR_UP=\r\nTICK_COLOR_EQ=red\r\n");
+  test::WriteFile(
+      dir / "s.ini",
+      "[TICKCOLOR]\r\nTICK_COLOR_BK=16580607\r\nTICK_COLOR_UP=\r\nTICK_COLOR_EQ=red\r\n");
   const ColourSettings c = LoadColourSettings(ProfileFile::Load(dir / "s.ini"));
   EXPECT_EQ(c.TICK_COLOR_BK, 16580607);
   EXPECT_EQ(c.TICK_COLOR_UP, 255);

@@ -121,6 +121,30 @@ TradingDay DayWithIndex(int32_t count) {
   return day;
 }
 
+// An empty line of the index file is kept in its place but never released as
+// a value: the index, its range, the spread and the amounts pass over it.
+TEST(DayFigures, EmptyIndexLineIsPassedOver) {
+  TradingDay day = DayWithIndex(3);
+  day.indexRecords[1] = _IndexRecord{};
+  day.indexRecords[1].time = "00";
+  day.indexRecords[1].blank = true;
+  ASSERT_TRUE(ReleaseIndexRecord(day));
+  day.indexAdvanced = false;
+  ASSERT_TRUE(ReleaseIndexRecord(day));  // the empty line
+  EXPECT_EQ(day.indexCursor, 2);
+  EXPECT_FALSE(day.indexAdvanced);
+  EXPECT_EQ(day.indexNow, 8010.0f);
+  EXPECT_EQ(day.indexBottom, 7940.0f);
+  UpdateSpread(day, 8020);
+  EXPECT_EQ(day.spreadNow, 10);  // against the record before the empty line
+  ASSERT_TRUE(ReleaseIndexRecord(day));
+  EXPECT_EQ(day.indexNow, 8012.0f);
+  EXPECT_EQ(day.indexRecords[2].tradeValueStep, 200.0f);  // 300 after 100
+  UpdateSpread(day, 8020);
+  EXPECT_EQ(day.spreadNow, 8);
+  EXPECT_EQ(day.spreadMax, 8);  // two values are out
+}
+
 TEST(DayFigures, SpreadBeforeTheFirstIndexRecordUsesTheReference) {
   TradingDay day = DayWithIndex(3);
   UpdateSpread(day, 8030);

@@ -89,6 +89,8 @@ TEST(DayMembers, IndexRecordsKeepEmptyLines) {
   EXPECT_EQ(r.tradeValue, 7.25f);
   EXPECT_EQ((*records)[1].time, "00");
   EXPECT_EQ((*records)[1].value, 0);
+  EXPECT_TRUE((*records)[1].blank);
+  EXPECT_FALSE((*records)[0].blank);
   EXPECT_EQ((*records)[2].time, "09010500");
   EXPECT_EQ((*records)[2].tradeValue, 0);
 }

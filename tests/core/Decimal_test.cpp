@@ -12,10 +12,20 @@ TEST(ParseDecimal, FollowsTheCLibraryRules) {
     const char* text;
     int32_t expected;
   } cases[] = {
-      {"", 0},           {"abc", 0},         {"12abc", 12},     {"  42", 42},
-      {"\t-7", -7},      {"+15", 15},        {"- 5", 0},        {"0", 0},
-      {"007", 7},        {"3.9", 3},         {"-", 0},          {" +-1", 0},
-      {"2147483647", 2147483647},            {"-2147483648", std::numeric_limits<int32_t>::min()},
+      {"", 0},
+      {"abc", 0},
+      {"12abc", 12},
+      {"  42", 42},
+      {"\t-7", -7},
+      {"+15", 15},
+      {"- 5", 0},
+      {"0", 0},
+      {"007", 7},
+      {"3.9", 3},
+      {"-", 0},
+      {" +-1", 0},
+      {"2147483647", 2147483647},
+      {"-2147483648", std::numeric_limits<int32_t>::min()},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseDecimal(c.text), c.expected) << '"' << c.text << '"';
 }

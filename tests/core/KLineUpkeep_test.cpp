@@ -27,7 +27,6 @@ ChartView ViewOf(int32_t mode, int32_t scrollMax, int32_t scrollPos, int32_t pag
   return v;
 }
 
-
 using test::FreshDir;
 
 class RecordingSink : public KLineSink {

@@ -274,6 +274,23 @@ TEST(TrendChart, IndexLineJoinsEntriesAtTheirTimes) {
   EXPECT_EQ(coords[1].item, 2);
 }
 
+TEST(TrendChart, EmptyIndexLineIsNoPointOfTheLine) {
+  auto day = QuietDay();
+  IndexEntries(*day, {7992, 0, 7991});
+  day->indexRecords[1].blank = true;
+  day->indexRecords[1].time = "00";
+  day->indexCursor = 3;
+  Chart chart{*day, kModeIndex, false};
+  std::vector<_LineCoord> coords;
+  const RecordingCanvas c = chart.Full(&coords);
+  const auto lines = LinesIn(c, chart.colours.WAVE_COLOR_SLINE);
+  ASSERT_EQ(lines.size(), 2u);  // opening mark and one segment over the gap
+  EXPECT_DOUBLE_EQ(lines[1].x1, SessionXSeconds(kW, 900));
+  EXPECT_DOUBLE_EQ(lines[1].x2, SessionXSeconds(kW, 910));
+  ASSERT_EQ(coords.size(), 1u);
+  EXPECT_EQ(coords[0].item, 2);
+}
+
 TEST(TrendChart, OverlayDrawsWhatArrivedSinceThePicture) {
   auto day = QuietDay();
   Trade(*day, 0, 8010);

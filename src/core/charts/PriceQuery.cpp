@@ -52,6 +52,7 @@ std::string SlotText(const TradingDay& day, int32_t slot) {
 std::string IndexText(const TradingDay& day, int32_t entry) {
   if (entry < 0 || entry >= day.indexCount) return "";
   const _IndexRecord& r = day.indexRecords[static_cast<size_t>(entry)];
+  if (r.blank) return "";
   char text[160];
   std::snprintf(text, sizeof text, " 時: %s\n 收: %.0f\n 量: %.0f億\n",
                 HoursMinutes(r.time).c_str(), static_cast<double>(r.value),

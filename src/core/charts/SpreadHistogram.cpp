@@ -63,7 +63,10 @@ Columns DrawBars(ChartCanvas& canvas, const Histogram& h, int32_t from, int32_t 
   const AnalysisChartInput& in = h.in;
   drawn.left = PixelOf(h.X(from - 1));
   for (int32_t i = from; i <= to; ++i) {
-    const int32_t left = PixelOf(h.X(i - 1));
+    // An empty line of the index file is no entry: the next bar spans it.
+    const int32_t previous = PreviousIndexEntry(in.day, i);
+    if (in.day.indexRecords[static_cast<size_t>(i)].blank || previous < 0) continue;
+    const int32_t left = PixelOf(h.X(previous));
     const int32_t right = std::max(left, PixelOf(h.X(i)));
     // Whole points, as S counts them; never past the frame.
     const double v = std::clamp(

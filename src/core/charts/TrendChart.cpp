@@ -101,6 +101,27 @@ struct Series {
   double X(int32_t width, int32_t i) const {
     return SessionXSeconds(width, SessionSecondsOf(Time(i)));
   }
+  // An empty line of the file has no value and is drawn nowhere.
+  bool Shown(int32_t i) const {
+    const auto at = static_cast<size_t>(i);
+    if (day.indexRecords[at].blank) return false;
+    switch (mode) {
+      case kModeElectronic: return !day.electronicRecords[at].blank;
+      case kModeFinancial: return !day.financialRecords[at].blank;
+      default: return true;
+    }
+  }
+  // The shown entry before `i`, -1 for none.
+  int32_t Previous(int32_t i) const {
+    for (int32_t k = i - 1; k >= 0; --k)
+      if (Shown(k)) return k;
+    return -1;
+  }
+  int32_t First(int32_t count) const {
+    for (int32_t k = 0; k < count; ++k)
+      if (Shown(k)) return k;
+    return -1;
+  }
   double Reference() const {
     switch (mode) {
       case kModeElectronic: return day.electronicReference;
@@ -259,22 +280,27 @@ double IndexLineWidth(int32_t mode) {
 }
 
 void DrawIndexOpening(ChartCanvas& canvas, const TrendChartInput& in, const Plot& p,
-                      const Series& series) {
+                      const Series& series, int32_t count) {
+  const int32_t first = series.First(count);
+  if (first < 0) return;
   const double x = SessionX(p.width, kNineOClock);
-  canvas.Line(x, p.price.Y(series.Reference()), x, p.price.Y(series.Value(0)),
+  canvas.Line(x, p.price.Y(series.Reference()), x, p.price.Y(series.Value(first)),
               in.colours.WAVE_COLOR_SLINE, IndexLineWidth(in.mode));
 }
 
-// Segments ending at entries from..to (each joins entry i - 1 and i).
+// Segments ending at entries from..to (each joins the entry before and i).
 void DrawIndexSegments(ChartCanvas& canvas, const TrendChartInput& in, const Plot& p,
                        const Series& series, int32_t from, int32_t to,
                        std::vector<_LineCoord>* coords) {
   const int32_t colour = in.colours.WAVE_COLOR_SLINE;
   const double width = IndexLineWidth(in.mode);
   for (int32_t i = std::max(from, 1); i <= to; ++i) {
-    const double x1 = series.X(p.width, i - 1);
+    if (!series.Shown(i)) continue;
+    const int32_t before = series.Previous(i);
+    if (before < 0) continue;
+    const double x1 = series.X(p.width, before);
     const double x2 = series.X(p.width, i);
-    canvas.Line(x1, p.price.Y(series.Value(i - 1)), x2, p.price.Y(series.Value(i)), colour, width);
+    canvas.Line(x1, p.price.Y(series.Value(before)), x2, p.price.Y(series.Value(i)), colour, width);
     if (coords != nullptr)
       coords->push_back(
           {static_cast<float>(x1), static_cast<float>(x2), i, LineCoordKind::IndexEntry});
@@ -290,10 +316,12 @@ struct Bucket {
 };
 std::vector<Bucket> FiveMinuteBuckets(const TradingDay& d, int32_t count) {
   std::vector<Bucket> buckets;
-  if (count <= 0) return buckets;
-  buckets.push_back({0, 0});
+  const int32_t first = Series{d, kModeIndex}.First(count);
+  if (first < 0) return buckets;
+  buckets.push_back({first, first});
   int32_t next = 5;
-  for (int32_t i = 1; i < count; ++i) {
+  for (int32_t i = first + 1; i < count; ++i) {
+    if (d.indexRecords[static_cast<size_t>(i)].blank) continue;
     const std::string& t = d.indexRecords[static_cast<size_t>(i)].time;
     const int32_t minutes = t.size() >= 4 ? ParseDecimal(std::string_view(t).substr(2, 2)) : 0;
     if (minutes == next && static_cast<int32_t>(buckets.size()) < TradingDay::kFiveMinuteSlots) {
@@ -319,7 +347,10 @@ void DrawAmountBars(ChartCanvas& canvas, const TrendChartInput& in, const Plot& 
     // A one-entry bucket compares with the entry before; the first bucket has
     // none and compares with the reference.
     double before = series.Value(k.first);
-    if (k.first == k.last) before = k.first > 0 ? series.Value(k.first - 1) : d.indexReference;
+    if (k.first == k.last) {
+      const int32_t previous = series.Previous(k.first);
+      before = previous >= 0 ? series.Value(previous) : d.indexReference;
+    }
     const bool up = series.Value(k.last) > before;
     const double x = std::floor(SessionX(p.width, 5.0 * b + kNineOClock) + 0.5);
     const double y = std::floor(std::max(p.volume.Y(amount), p.volume.top) + 0.5);
@@ -463,7 +494,7 @@ void DrawWhole(ChartCanvas& canvas, const TrendChartInput& in, std::vector<_Line
   const Series series{d, in.mode};
   const int32_t count = series.Count();
   if (count > 0) {
-    DrawIndexOpening(canvas, in, p, series);
+    DrawIndexOpening(canvas, in, p, series, count);
     DrawIndexSegments(canvas, in, p, series, 1, count - 1, coords);
     drawn.entry = count - 1;
   }
@@ -519,9 +550,10 @@ void DrawTrendOverlay(ChartCanvas& canvas, const TrendChartInput& in, TrendDrawn
     // Everything from the first new entry on, and in the spread view whatever
     // the futures bars just covered, so that the index line stays on top.
     int32_t from = drawn.entry + 1;
-    while (from > 1 && series.X(p.width, from - 1) >= redrawnFrom) --from;
-    if (from <= 0 || SessionX(p.width, kNineOClock) >= redrawnFrom)
-      DrawIndexOpening(canvas, in, p, series);
+    while (from > 1 && (!series.Shown(from - 1) || series.X(p.width, from - 1) >= redrawnFrom))
+      --from;
+    if (series.Previous(from) < 0 || SessionX(p.width, kNineOClock) >= redrawnFrom)
+      DrawIndexOpening(canvas, in, p, series, count);
     DrawIndexSegments(canvas, in, p, series, from, count - 1, nullptr);
     drawn.entry = count - 1;
   }

@@ -32,8 +32,7 @@ void Put32(std::string& out, uint32_t v) {
 // archives are read once each.
 bool Deflate(const std::string& plain, std::string& out) {
   z_stream z{};
-  if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) !=
-      Z_OK) {
+  if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
     return false;
   }
   out.resize(deflateBound(&z, static_cast<uLong>(plain.size())));

@@ -267,14 +267,20 @@ void DayLoad::SetInitialValues() {
   d.indexTop = indexReference + 60;
   d.indexBottom = indexReference - 60;
   d.indexVolumeScale = 2000;
-  d.indexFirst = d.indexCount > 0 ? d.indexRecords[0].value : 0.0f;
+  // The first value of the file, an empty first line passed over.
+  const int32_t first = FirstIndexEntry(d);
+  d.indexFirst = first >= 0 ? d.indexRecords[static_cast<size_t>(first)].value : 0.0f;
   d.spreadMax = 0;
   d.electronicTop = static_cast<float>(d.electronicReference + 1);
   d.electronicBottom = static_cast<float>(d.electronicReference - 1);
-  d.electronicFirst = d.electronicCount > 0 ? d.electronicRecords[0].value : 0.0f;
+  d.electronicFirst = first >= 0 && first < d.electronicCount
+                          ? d.electronicRecords[static_cast<size_t>(first)].value
+                          : 0.0f;
   d.financialTop = static_cast<float>(d.financialReference + 4);
   d.financialBottom = static_cast<float>(d.financialReference - 4);
-  d.financialFirst = d.financialCount > 0 ? d.financialRecords[0].value : 0.0f;
+  d.financialFirst = first >= 0 && first < d.financialCount
+                         ? d.financialRecords[static_cast<size_t>(first)].value
+                         : 0.0f;
   d.minuteVolumeScale = 1000;
   d.futuresTop = static_cast<uint32_t>(d.futuresReference + 60);
   d.futuresBottom = static_cast<uint32_t>(d.futuresReference - 60);

@@ -87,13 +87,14 @@ void UpdateBuckets(TradingDay& day, int32_t price, int32_t volume, int32_t bucke
 
 void UpdateSpread(TradingDay& day, int32_t price) {
   const int32_t cursor = std::clamp(day.indexCursor, 0, TradingDay::kIndexCapacity);
+  // Against the latest released record; an empty line has no value.
+  const int32_t latest = PreviousIndexEntry(day, cursor);
   const float spread =
-      cursor == 0
-          ? static_cast<float>(static_cast<int64_t>(price) - day.indexReference)
-          : static_cast<float>(price) - day.indexRecords[static_cast<size_t>(cursor - 1)].value;
+      latest < 0 ? static_cast<float>(static_cast<int64_t>(price) - day.indexReference)
+                 : static_cast<float>(price) - day.indexRecords[static_cast<size_t>(latest)].value;
   day.spreadNow = spread;
   if (cursor < day.indexCount) day.indexRecords[static_cast<size_t>(cursor)].spread = spread;
-  if (cursor > 1) {
+  if (latest >= 0 && PreviousIndexEntry(day, latest) >= 0) {
     const float size = std::trunc(std::fabs(spread));
     if (size > day.spreadMax) {
       day.spreadMax = size;
@@ -111,15 +112,22 @@ bool ReleaseIndexRecord(TradingDay& day) {
   if (i < 0 || i >= IndexReleaseLimit(day)) return false;
   auto& records = day.indexRecords;
   _IndexRecord& record = records[static_cast<size_t>(i)];
+  if (record.blank) {
+    // An empty line of the file is passed over: it has no value to show.
+    day.indexCursor = i + 1;
+    return true;
+  }
+  // The record released before this one, empty lines aside.
+  const int32_t previous = PreviousIndexEntry(day, i);
 
-  if (i == 0) day.indexFirst = records[0].value;
+  if (previous < 0) day.indexFirst = record.value;
   day.indexNow = record.value;
   day.indexTradeValue = record.tradeValue;
-  record.tradeValueStep = i == 0
-                              ? record.tradeValue
-                              : record.tradeValue - records[static_cast<size_t>(i - 1)].tradeValue;
+  record.tradeValueStep =
+      previous < 0 ? record.tradeValue
+                   : record.tradeValue - records[static_cast<size_t>(previous)].tradeValue;
 
-  if (i > 0) {
+  if (previous >= 0) {
     // Slots follow the wall-clock minutes of the records themselves.
     const int32_t minute = record.time.size() > 2 ? ParseDecimal(record.time.substr(2, 2)) : 0;
     if (minute == day.nextBoundaryMinute) {
@@ -148,14 +156,14 @@ bool ReleaseIndexRecord(TradingDay& day) {
 
   // A sector series that is absent or shorter has no value to show; its 0 must
   // not stretch the chart's range.
-  if (i < day.electronicCount) {
-    if (i == 0) day.electronicFirst = day.electronicRecords[0].value;
+  if (i < day.electronicCount && !day.electronicRecords[static_cast<size_t>(i)].blank) {
+    if (previous < 0) day.electronicFirst = day.electronicRecords[static_cast<size_t>(i)].value;
     day.electronicNow = day.electronicRecords[static_cast<size_t>(i)].value;
     WidenRange(day.electronicNow, 0.2f, day.electronicTop, day.electronicTopChanged,
                day.electronicBottom, day.electronicBottomChanged);
   }
-  if (i < day.financialCount) {
-    if (i == 0) day.financialFirst = day.financialRecords[0].value;
+  if (i < day.financialCount && !day.financialRecords[static_cast<size_t>(i)].blank) {
+    if (previous < 0) day.financialFirst = day.financialRecords[static_cast<size_t>(i)].value;
     day.financialNow = day.financialRecords[static_cast<size_t>(i)].value;
     WidenRange(day.financialNow, 0.5f, day.financialTop, day.financialTopChanged,
                day.financialBottom, day.financialBottomChanged);

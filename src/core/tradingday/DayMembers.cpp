@@ -148,6 +148,7 @@ int32_t ParseIndexRecords(std::string_view bytes,
     _IndexRecord& r = records[count++];
     r = _IndexRecord{};
     r.time = NormaliseIndexTime(FieldAt(f, 0));
+    r.blank = Trim(line).empty();
     r.value = FloatAt(f, 1);
     r.buyOrderCount = FloatAt(f, 2);
     r.buyOrderQuantity = FloatAt(f, 3);
@@ -166,7 +167,8 @@ int32_t ParseSectorRecords(std::string_view bytes,
   for (std::string_view line : SplitLines(bytes)) {
     if (count == records.size()) break;
     const auto f = SplitFields(line);
-    records[count++] = _SectorRecord{NormaliseIndexTime(FieldAt(f, 0)), FloatAt(f, 1)};
+    records[count++] =
+        _SectorRecord{NormaliseIndexTime(FieldAt(f, 0)), FloatAt(f, 1), Trim(line).empty()};
   }
   return static_cast<int32_t>(count);
 }

@@ -28,7 +28,9 @@ inline constexpr KPeriod kAllPeriods[] = {KPeriod::Day, KPeriod::Min1, KPeriod::
                                           KPeriod::Min30};
 
 // Chart display mode of a period's K-line (7 day, 8 1-minute, 9 5-minute, 10 30-minute).
-inline constexpr int DisplayModeOf(KPeriod p) { return 7 + static_cast<int>(p); }
+inline constexpr int DisplayModeOf(KPeriod p) {
+  return 7 + static_cast<int>(p);
+}
 
 // One series with its history count and, for chart views I (0) and II (1), the
 // window of bars shown.

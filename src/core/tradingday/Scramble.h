@@ -15,8 +15,8 @@ struct ScrambleTable {
     uint8_t offset;
     uint8_t mask;
   };
-  static constexpr std::array<Pair, 5> kPairs = {{
-      {0x3B, 0xA5}, {0x91, 0x5E}, {0x17, 0xC3}, {0xE4, 0x2D}, {0x6A, 0x78}}};
+  static constexpr std::array<Pair, 5> kPairs = {
+      {{0x3B, 0xA5}, {0x91, 0x5E}, {0x17, 0xC3}, {0xE4, 0x2D}, {0x6A, 0x78}}};
 };
 
 // In place, position 0 being the first byte of `bytes`.

@@ -1,5 +1,7 @@
 #include "tradingday/TradingDay.h"
 
+#include <algorithm>
+
 #include "common/Decimal.h"
 
 namespace kestrel {
@@ -101,6 +103,19 @@ void TradingDay::ResetForEnd() {
   minuteBuckets.fill(_PriceBucket{});
   twentySecondBuckets.fill(_PriceBucket{});
   minuteVolumeScale = 1000;
+}
+
+int32_t PreviousIndexEntry(const TradingDay& day, int32_t index) {
+  for (int32_t i = std::min(index, TradingDay::kIndexCapacity) - 1; i >= 0; --i)
+    if (!day.indexRecords[static_cast<size_t>(i)].blank) return i;
+  return -1;
+}
+
+int32_t FirstIndexEntry(const TradingDay& day) {
+  const int32_t count = std::clamp(day.indexCount, 0, TradingDay::kIndexCapacity);
+  for (int32_t i = 0; i < count; ++i)
+    if (!day.indexRecords[static_cast<size_t>(i)].blank) return i;
+  return -1;
 }
 
 }  // namespace kestrel

@@ -34,12 +34,14 @@ struct _IndexRecord {
   float tradeValue = 0;
   float tradeValueStep = 0;  // filled by the replay
   float spread = 0;          // filled by the replay
+  bool blank = false;        // an empty line: kept in its place, never released
 };
 
 // One line of a sector index file ("TXE.DAT", "TXF.DAT").
 struct _SectorRecord {
   std::string time;  // normalised like the index time
   float value = 0;
+  bool blank = false;  // an empty line: no value
 };
 
 // One quote line of a weighted stock, six texts as read. A bid or ask "0" means
@@ -185,6 +187,12 @@ struct TradingDay {
   void ResetForOpen();
   void ResetForEnd();
 };
+
+// The last index record before `index` that is not an empty line; -1 when
+// there is none.
+int32_t PreviousIndexEntry(const TradingDay& day, int32_t index);
+// The first index record of the day that is not an empty line; -1 for none.
+int32_t FirstIndexEntry(const TradingDay& day);
 
 // An offset divided by the speed factor, truncated toward zero.
 int32_t OffsetToReal(int32_t offset, int32_t speed);
