@@ -10,7 +10,7 @@ namespace kestrel::test {
 // A canvas that keeps every call, for tests of what a chart draws where.
 class RecordingCanvas final : public ChartCanvas {
  public:
-  enum class Op { Fill, Line, Dashed, Rect, Text, Clip, Unclip, Polygon, Antialias };
+  enum class Op { Fill, Line, Dashed, Rect, Text, TextRight, Underlined, Clip, Unclip, Polygon, Antialias };
   struct Call {
     Op op = Op::Fill;
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -39,6 +39,18 @@ class RecordingCanvas final : public ChartCanvas {
     c.text = std::string(text);
     c.size = size;
   }
+  void TextRight(std::string_view text, int32_t size, double right, double y,
+                 int32_t colour) override {
+    Call& c = Add(Op::TextRight, right, y, right, y, colour);
+    c.text = std::string(text);
+    c.size = size;
+  }
+  void UnderlinedText(std::string_view text, int32_t size, double x, double y,
+                      int32_t colour) override {
+    Call& c = Add(Op::Underlined, x, y, x, y, colour);
+    c.text = std::string(text);
+    c.size = size;
+  }
   void Clip(int32_t l, int32_t t, int32_t r, int32_t b) override { Add(Op::Clip, l, t, r, b, 0); }
   void Unclip() override { Add(Op::Unclip, 0, 0, 0, 0, 0); }
   void FillPolygon(const double* xy, int32_t count, int32_t colour) override {
@@ -61,7 +73,8 @@ class RecordingCanvas final : public ChartCanvas {
   }
   const Call* FindText(const std::string& text) const {
     for (const Call& c : calls)
-      if (c.op == Op::Text && c.text == text) return &c;
+      if ((c.op == Op::Text || c.op == Op::TextRight || c.op == Op::Underlined) && c.text == text)
+        return &c;
     return nullptr;
   }
 

@@ -29,6 +29,12 @@ class ChartCanvas {
   // One line of text in the chart face, its top-left corner at (x, y), of the
   // given text size (pixel height size * 96 / 72).
   virtual void Text(std::string_view text, int32_t size, double x, double y, int32_t colour) = 0;
+  // The same with its right edge at x = `right`.
+  virtual void TextRight(std::string_view text, int32_t size, double right, double y,
+                         int32_t colour) = 0;
+  // The same as Text, underlined.
+  virtual void UnderlinedText(std::string_view text, int32_t size, double x, double y,
+                              int32_t colour) = 0;
 
   // A filled polygon of `count` corners (x, y pairs in `xy`).
   virtual void FillPolygon(const double* xy, int32_t count, int32_t colour) = 0;

@@ -59,7 +59,7 @@ CChartView::CChartView(int32_t chart, TrainerContext& context, QWidget* parent)
     : CKeptChartView(parent), chart_(chart), ctx_(context) {
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
-  caption_ = chart_ == 0 ? " 走勢圖Ⅰ" : " 走勢圖Ⅱ";
+  SetCaption(chart_ == 0 ? " 走勢圖Ⅰ" : " 走勢圖Ⅱ");
 
   scrollBar_ = new QScrollBar(Qt::Horizontal, this);
   scrollBar_->hide();
@@ -183,19 +183,7 @@ KLineChartInput CChartView::KLineInput(QSize size) const {
           colours.SHAPE_COLOR_WIDTH};
 }
 
-void CChartView::PaintOver(QPainter& p, const QRect& area) {
-  const QRect strip(0, 0, width(), kCaptionStripHeight);
-  if (area.intersects(strip)) {
-    p.fillRect(strip, palette().button());
-    p.setPen(palette().light().color());
-    p.drawLine(strip.topLeft(), strip.topRight());
-    p.drawLine(strip.topLeft(), strip.bottomLeft());
-    p.setPen(palette().dark().color());
-    p.drawLine(strip.bottomLeft(), strip.bottomRight());
-    p.drawLine(strip.topRight(), strip.bottomRight());
-    Texts().Shaped().Draw(p, QRectF(strip), Qt::AlignLeft | Qt::AlignVCenter, caption_, font(),
-                          palette().buttonText().color());
-  }
+void CChartView::PaintOver(QPainter& p, const QRect&) {
   pointer_->Paint(p);
 }
 

@@ -93,7 +93,6 @@ class CChartView : public CKeptChartView, public CommandOwner {
 
   const int32_t chart_;
   TrainerContext& ctx_;
-  QString caption_;
   QScrollBar* scrollBar_ = nullptr;
   bool syncingScrollBar_ = false;
   std::unique_ptr<ChartPointer> pointer_;

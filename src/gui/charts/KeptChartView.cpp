@@ -1,5 +1,7 @@
 #include "charts/KeptChartView.h"
 
+#include "charts/ChartGeometry.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
@@ -54,13 +56,31 @@ void CKeptChartView::Invalidate() {
 void CKeptChartView::paintEvent(QPaintEvent* event) {
   const QRect r = PictureRect();
   // Painting what is asked for now: nothing more to schedule.
-  if (stale_ || picture_.size() != r.size()) Draw(true);
+  if (stale_ || picture_.size() != r.size() || PictureOutdated()) Draw(true);
   QPainter p(this);
   // Only what the picture leaves uncovered needs the window's colour.
   const QRegion uncovered = QRegion(event->rect()) - QRegion(QRect(r.topLeft(), picture_.size()));
   for (const QRect& part : uncovered) p.fillRect(part, palette().window());
   if (!picture_.isNull()) p.drawImage(r.topLeft(), picture_);
+  const QRect strip(0, 0, width(), kCaptionStripHeight);
+  if (!caption_.isEmpty() && event->rect().intersects(strip)) {
+    p.fillRect(strip, palette().button());
+    p.setPen(palette().light().color());
+    p.drawLine(strip.topLeft(), strip.topRight());
+    p.drawLine(strip.topLeft(), strip.bottomLeft());
+    p.setPen(palette().dark().color());
+    p.drawLine(strip.bottomLeft(), strip.bottomRight());
+    p.drawLine(strip.topRight(), strip.bottomRight());
+    texts_.Shaped().Draw(p, QRectF(strip), Qt::AlignLeft | Qt::AlignVCenter, caption_, font(),
+                         palette().buttonText().color());
+  }
   PaintOver(p, event->rect());
+}
+
+QRect CKeptChartView::PictureRect() const {
+  const ChartRect r = ChartRectFor(caption_.isEmpty() ? kTargetAnalysis : kTargetChart1, width(),
+                                   height());
+  return QRect(r.left, r.top, r.width, r.height);
 }
 
 void CKeptChartView::resizeEvent(QResizeEvent* event) {

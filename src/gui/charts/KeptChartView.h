@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QString>
 #include <QWidget>
 
 class QPainter;
@@ -26,15 +27,22 @@ class CKeptChartView : public QWidget {
   // A full picture at the next paint.
   void Invalidate();
 
-  // Where the picture sits in the client area, and the picture itself.
-  virtual QRect PictureRect() const = 0;
+  // Where the picture sits in the client area, and the picture itself. A pane
+  // with a caption has its picture below the strip, at (1, 23).
+  virtual QRect PictureRect() const;
   const QImage& Picture() const { return picture_; }
 
  protected:
   explicit CKeptChartView(QWidget* parent = nullptr);
 
+  // A 22-pixel strip with this text across the top, in the button colours.
+  void SetCaption(const QString& caption) { caption_ = caption; }
+
   // Draws the whole picture of `size` or adds the newest data to it.
   virtual void DrawPicture(QtChartCanvas& canvas, QSize size, bool full) = 0;
+  // Whether the kept picture no longer shows what the pane stands for, so a
+  // paint draws it anew; never by default (the replay redraws what changed).
+  virtual bool PictureOutdated() const { return false; }
   // What the pane paints over its picture (strips, lines that follow the
   // mouse); nothing by default.
   virtual void PaintOver(QPainter& painter, const QRect& area) {
@@ -54,6 +62,7 @@ class CKeptChartView : public QWidget {
 
   QImage picture_;
   bool stale_ = true;
+  QString caption_;
   ChartTextCache texts_;
 };
 

@@ -48,11 +48,6 @@ int32_t CLeftBias::Mode() const {
   return ctx_.settings.TECH_VIEWMODE;
 }
 
-QRect CLeftBias::PictureRect() const {
-  const ChartRect r = ChartRectFor(kTargetAnalysis, width(), height());
-  return QRect(r.left, r.top, r.width, r.height);
-}
-
 void CLeftBias::SetMode(int32_t mode) {
   mode = std::clamp(mode, kAnalysisSpreadMode, kAnalysisMacdMode);
   if ((mode == kAnalysisKDMode || mode == kAnalysisMacdMode) && ctx_.views.analysisMode == 0)

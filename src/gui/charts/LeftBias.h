@@ -31,8 +31,6 @@ class CLeftBias final : public CKeptChartView, public CommandOwner {
   // A new day is in place.
   void DayLoaded();
 
-  QRect PictureRect() const override;
-
   // CommandOwner
   std::vector<int32_t> OwnedCommands() const override;
   FrameCommandState CommandState(int32_t id) const override;

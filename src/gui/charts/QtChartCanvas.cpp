@@ -36,7 +36,7 @@ QColor ChartColour(int32_t colour, int32_t alpha) {
 
 // ---- texts ----------------------------------------------------------------------
 
-const QFont& ChartTextCache::FontOf(int32_t size) {
+const QFont& ChartTextCache::FontOf(int32_t size, bool underlined) {
   const int i = std::clamp(size, 1, kSizes - 1);
   if (!made_[i]) {
     QFont font;
@@ -45,9 +45,11 @@ const QFont& ChartTextCache::FontOf(int32_t size) {
     font.setPixelSize(TextPixelHeight(i));
     font.setWeight(QFont::Normal);
     fonts_[i] = font;
+    font.setUnderline(true);
+    underlined_[i] = font;
     made_[i] = true;
   }
-  return fonts_[i];
+  return underlined ? underlined_[i] : fonts_[i];
 }
 
 // ---- canvas ---------------------------------------------------------------------
@@ -305,16 +307,31 @@ void QtChartCanvas::FillRect(double left, double top, double right, double botto
   Span(Px(left), Px(top), Px(right), Px(bottom), Argb(colour));
 }
 
-void QtChartCanvas::Text(std::string_view text, int32_t size, double x, double y, int32_t colour) {
+void QtChartCanvas::DrawText(std::string_view text, const QFont& font, double x, double y,
+                             bool right, int32_t colour) {
   if (text.empty()) return;
   const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  const QFont& font = texts_.FontOf(size);
   QPainter& p = Painter();
-  const QPoint at(Px(x), Px(y));
-  const QRect box = QRect(at, texts_.Shaped().Size(p, s, font).toSize()).adjusted(-1, -1, 1, 1);
+  const QSize size = texts_.Shaped().Size(p, s, font).toSize();
+  const QPoint at(Px(right ? x - size.width() : x), Px(y));
+  const QRect box = QRect(at, size).adjusted(-1, -1, 1, 1);
   if (!clip_.isNull() && !clip_.intersects(box)) return;
   texts_.Shaped().Draw(p, at, s, font, ChartColour(colour));
   Touch(box);
+}
+
+void QtChartCanvas::Text(std::string_view text, int32_t size, double x, double y, int32_t colour) {
+  DrawText(text, texts_.FontOf(size), x, y, false, colour);
+}
+
+void QtChartCanvas::TextRight(std::string_view text, int32_t size, double right, double y,
+                              int32_t colour) {
+  DrawText(text, texts_.FontOf(size), right, y, true, colour);
+}
+
+void QtChartCanvas::UnderlinedText(std::string_view text, int32_t size, double x, double y,
+                                   int32_t colour) {
+  DrawText(text, texts_.FontOf(size, true), x, y, false, colour);
 }
 
 }  // namespace kestrel

@@ -18,12 +18,13 @@ namespace kestrel {
 // once the day's labels were seen. UI thread only.
 class ChartTextCache {
  public:
-  const QFont& FontOf(int32_t size);
+  const QFont& FontOf(int32_t size, bool underlined = false);
   ShapedTextCache& Shaped() { return shaped_; }
 
  private:
   static constexpr int kSizes = 32;
   std::array<QFont, kSizes> fonts_;
+  std::array<QFont, kSizes> underlined_;
   std::array<bool, kSizes> made_{};
   ShapedTextCache shaped_;
 };
@@ -44,6 +45,10 @@ class QtChartCanvas final : public ChartCanvas {
   void DashedLine(double x1, double y1, double x2, double y2, int32_t colour) override;
   void FillRect(double left, double top, double right, double bottom, int32_t colour) override;
   void Text(std::string_view text, int32_t size, double x, double y, int32_t colour) override;
+  void TextRight(std::string_view text, int32_t size, double right, double y,
+                 int32_t colour) override;
+  void UnderlinedText(std::string_view text, int32_t size, double x, double y,
+                      int32_t colour) override;
   void FillPolygon(const double* xy, int32_t count, int32_t colour) override;
   void SetAntialiasing(bool on) override;
   void Clip(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
@@ -54,6 +59,10 @@ class QtChartCanvas final : public ChartCanvas {
 
  private:
   QPainter& Painter();
+  // One text of `font` with its top-left corner at `x` (or its right edge
+  // there) and `y`.
+  void DrawText(std::string_view text, const QFont& font, double x, double y, bool right,
+                int32_t colour);
   void Span(int x1, int y1, int x2, int y2, uint32_t argb);  // inclusive, clipped
   void Touch(const QRect& r) { touched_ |= clip_.isNull() ? r : r & clip_; }
   void TouchLine(double x1, double y1, double x2, double y2, double width);
