@@ -35,6 +35,14 @@ void FrameSinks::ResetChartRedrawCounters() {
   for (ChartView& view : frame_.Context().views.view) view.drawCount = 0;
 }
 
+void FrameSinks::RedrawMarketSummary() {
+  frame_.RedrawMarketSummary();
+}
+
+void FrameSinks::RedrawBestFive() {
+  frame_.RedrawBestFive();
+}
+
 void FrameSinks::RedrawCharts() {
   frame_.RedrawCharts();
 }

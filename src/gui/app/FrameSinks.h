@@ -24,6 +24,8 @@ class FrameSinks final : public ReplaySink, public TradeSink, public DayLoadSink
   void EmptyOrderReport() override;
   void ShowTrainingNote(const std::string& note, const std::string& nextText) override;
   void ResetChartRedrawCounters() override;
+  void RedrawMarketSummary() override;
+  void RedrawBestFive() override;
   void RedrawCharts() override;
   void ResetChartWindows() override;
   void RedrawChartsFully() override;

@@ -25,6 +25,8 @@
 #include "common/Clock.h"
 #include "panels/OrderReportModel.h"
 #include "panels/PlaceholderPane.h"
+#include "panels/Right5BView.h"
+#include "panels/RightUpView.h"
 #include "panels/RightDownView.h"
 #include "panels/RightOrderView.h"
 #include "panels/TickListTableModel.h"
@@ -134,8 +136,9 @@ void CMainFrame::BuildPanes() {
   tickView_ = new CRightDownView(*tickModel_, ctx_->config.colours, columns_[kRight]);
   tickView_->SetHeartbeatHandler([this] { OnHeartbeat(); });
   orderView_ = new CRightOrderView(*orderModel_, ctx_->config.colours, columns_[kRight]);
-  panes_[kRight] = {new PlaceholderPane("大盤資訊", columns_[kRight]),
-                    new PlaceholderPane("最佳五檔", columns_[kRight]), orderView_, tickView_};
+  summary_ = new CRightUpView(*ctx_, ScreenWidth(), columns_[kRight]);
+  bestFive_ = new CRight5BView(*ctx_, columns_[kRight]);
+  panes_[kRight] = {summary_, bestFive_, orderView_, tickView_};
 
   for (int c = 0; c < 2; ++c) {
     for (int r = 0; r < 4; ++r) {
@@ -475,6 +478,14 @@ void CMainFrame::RedrawCharts() {
   chart1_->Redraw(plan[0]);
   FinishChartRedraws(ctx_->views, *ctx_->day, plan);
   analysis_->RedrawStep();
+}
+
+void CMainFrame::RedrawMarketSummary() {
+  summary_->RedrawFull();
+}
+
+void CMainFrame::RedrawBestFive() {
+  bestFive_->RedrawFull();
 }
 
 void CMainFrame::RedrawChartsFully() {

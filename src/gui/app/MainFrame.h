@@ -30,6 +30,8 @@ class CDlgProgress;
 class CFlatSplitterWnd;
 class CLeftBias;
 class CRightDownView;
+class CRightUpView;
+class CRight5BView;
 class CRightOrderView;
 class CommandActions;
 class HeartbeatPausingPrompter;
@@ -80,6 +82,8 @@ class CMainFrame : public QMainWindow {
   QSplitter* ColumnSplitter(int column) const;
   CRightDownView* TickListView() const { return tickView_; }
   CRightOrderView* OrderView() const { return orderView_; }
+  CRightUpView* SummaryView() const { return summary_; }
+  CRight5BView* BestFiveView() const { return bestFive_; }
   TickListTableModel& TickModel() const { return *tickModel_; }
   OrderReportModel& OrderModel() const { return *orderModel_; }
   CColoredStatusBarCtrl* StatusPanes() const { return statusBar_; }
@@ -118,6 +122,8 @@ class CMainFrame : public QMainWindow {
   void SetTradeStatus(const std::string& text);
   void SetDealReport(const std::string& text, int32_t dealKind);
   void ShowTrainingNote(const std::string& note, const std::string& nextText);
+  void RedrawMarketSummary();
+  void RedrawBestFive();
   // Chart II, chart I and the analysis pane as the step's data and flags ask.
   void RedrawCharts();
   void RedrawChartsFully();
@@ -195,6 +201,8 @@ class CMainFrame : public QMainWindow {
   std::unordered_map<int32_t, CommandOwner*> owners_;
   std::unique_ptr<CShapeCommands> shapeCommands_;
   std::unique_ptr<CParameterCommands> parameterCommands_;
+  CRightUpView* summary_ = nullptr;
+  CRight5BView* bestFive_ = nullptr;
   CRightDownView* tickView_ = nullptr;
   CRightOrderView* orderView_ = nullptr;
   CColoredStatusBarCtrl* statusBar_ = nullptr;
