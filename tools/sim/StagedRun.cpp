@@ -59,6 +59,8 @@ std::unique_ptr<StagedRun> StageRun(const RunFiles& f, std::string_view program,
   config.folders.cache = ws.Cache();
   config.folders.data = f.data ? *f.data : ws.Data();
   config.settings = ReadAppSettings(setup);
+  // A book is only downloaded with its use switched on.
+  if (run->hasBook) config.settings.REAL_5B = 1;
   config.contract = DeriveContract(config.settings);
   config.colours = LoadColourSettings(setup);
   return run;

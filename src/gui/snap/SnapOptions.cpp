@@ -83,7 +83,8 @@ std::string SnapUsage() {
          "--size   the window's size (default 1920x1080, at least 800x600); with --pane\n"
          "         the pane's size (default: as the window lays it out)\n"
          "--pane   one pane alone; a pane the settings hide is shown with its window\n"
-         "         command first, as the user would\n";
+         "         command first, as the user would; the book pane needs --book\n"
+         "--book   the day's recorded five-level book, used as if switched on\n";
 }
 
 std::string ParseSnapOptions(const std::vector<std::string>& args, SnapOptions* o) {

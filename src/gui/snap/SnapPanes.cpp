@@ -8,12 +8,14 @@ namespace kestrel::snap {
 
 namespace {
 
-// The stock list, market summary, best five and order report come in as rows
-// here once they are wanted: (left, kStockList, kCmdToggleStockList), ...
+// The stock list and order report come in as rows here once they are
+// wanted: (left, kStockList, kCmdToggleStockList), ...
 constexpr SnapPane kPanes[] = {
     {"chart1", CMainFrame::kLeft, PaneLayout::kChart1, kCmdToggleChart1},
     {"chart2", CMainFrame::kLeft, PaneLayout::kChart2, 0},
     {"analysis", CMainFrame::kLeft, PaneLayout::kAnalysis, kCmdToggleAnalysis},
+    {"summary", CMainFrame::kRight, PaneLayout::kSummary, kCmdToggleIndexWindow},
+    {"book", CMainFrame::kRight, PaneLayout::kBestFive, 0, "a day given with --book"},
     {"ticks", CMainFrame::kRight, PaneLayout::kTickList, 0},
 };
 

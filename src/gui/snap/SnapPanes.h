@@ -8,12 +8,14 @@ namespace kestrel::snap {
 
 // A pane of the main window that --pane can name: where it sits in the
 // window's splitters (CMainFrame::Pane) and the window command that shows it
-// when the settings hide it (0 when it is always shown).
+// when the settings hide it (0 when no command shows it), and what else it
+// needs to be shown.
 struct SnapPane {
   const char* name;
   int column;
   int row;
   int32_t showCommand;
+  const char* needs = nullptr;
 };
 
 // The pane of a name, or null.

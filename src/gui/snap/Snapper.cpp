@@ -32,7 +32,9 @@ QWidget* PreparePane(CMainFrame& frame, const SnapOptions& o, std::ostream& err)
   QWidget* pane = frame.Pane(o.pane->column, o.pane->row);
   if (!pane->isVisible() && o.pane->showCommand != 0) frame.RunCommand(o.pane->showCommand);
   if (!pane->isVisible()) {
-    Fail(err, std::string("the window does not show the pane ") + o.pane->name);
+    std::string text = std::string("the window does not show the pane ") + o.pane->name;
+    if (o.pane->needs != nullptr) text += std::string(" (it needs ") + o.pane->needs + ")";
+    Fail(err, text);
     return nullptr;
   }
   // Fixed, so the splitter keeps it at that size whenever it lays its rows out
