@@ -22,10 +22,14 @@ TEST(StockListText, TrimStockPrice) {
       {"499.50", "499.5"},
       {"512.00", "512"},
       {"1085.00", "1085"},
-      // Fewer decimals than the size expects: the whole part is never cut.
+      // Fewer decimals than the size expects: only surplus decimals go, never
+      // a wanted decimal or the whole part.
       {"512", "512"},
       {"512.0", "512"},
-      {"123.5", "123"},
+      {"512.", "512"},
+      {"123.5", "123.5"},
+      {"99.6", "99.6"},
+      {"123", "123"},
       {"", ""},
   };
   for (const Case& c : cases) {

@@ -49,14 +49,14 @@ int32_t StockQuoteCode(double upper, double lower, double bid, double ask, doubl
 
 std::string TrimStockPrice(std::string_view price) {
   const int32_t whole = ParseDecimal(price);
-  size_t drop = whole < 50 ? 0 : whole < 500 ? 1 : 3;
-  // A text with fewer decimals than expected keeps its whole part.
+  if (whole < 50) return std::string(price);
+  // Only surplus decimals go: a text with fewer than the size allows keeps
+  // them all, and the whole part is never cut.
+  const size_t kept = whole < 500 ? 1 : 0;
   const size_t point = price.find('.');
-  const size_t fraction = point == std::string_view::npos ? 0 : price.size() - point;
-  drop = std::min(drop, fraction);
-  std::string_view kept = price.substr(0, price.size() - drop);
-  if (drop > 0 && !kept.empty() && kept.back() == '.') kept.remove_suffix(1);
-  return std::string(kept);
+  if (point == std::string_view::npos) return std::string(price);
+  if (kept == 0) return std::string(price.substr(0, point));
+  return std::string(price.substr(0, std::min(price.size(), point + 1 + kept)));
 }
 
 std::string FormatStockChange(double reference, double last) {

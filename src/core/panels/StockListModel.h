@@ -37,8 +37,9 @@ inline constexpr int32_t kNeutralStockCode = 2;
 int32_t StockQuoteCode(double upper, double lower, double bid, double ask, double reference,
                        double last);
 
-// A price text shortened by its size: below 50 as it is, below 500 one
-// character less, from 500 three less; never cuts into the whole part.
+// A price text shortened by its size: below 50 as it is, below 500 to one
+// decimal, from 500 to none (a two-decimal text loses one character or three).
+// Only surplus decimals are cut: "123.5" and "512" stay as they are.
 std::string TrimStockPrice(std::string_view price);
 
 // "--" at the reference, else "▲" or "▼" with the distance, "%.1f" from 10 up
