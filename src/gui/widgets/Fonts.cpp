@@ -15,8 +15,8 @@ QFont AppQFont(int number) {
   return CellHeightFont(spec.height, spec.weight);
 }
 
-QFont CellHeightFont(int cellHeight, int weight) {
-  QFont font;
+QFont CellHeightFont(int cellHeight, int weight, const QFont& base) {
+  QFont font = base;
   // Windows and Qt 6 share the 100..900 weight scale.
   font.setWeight(static_cast<QFont::Weight>(weight));
   int pixels = cellHeight;

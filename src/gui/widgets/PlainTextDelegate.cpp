@@ -7,7 +7,11 @@ namespace kestrel {
 void PlainTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const {
   const bool selected = (option.state & QStyle::State_Selected) != 0;
-  if (selected) painter->fillRect(option.rect, option.palette.highlight());
+  if (selected) {
+    painter->fillRect(option.rect, option.palette.highlight());
+  } else if (const QVariant back = index.data(Qt::BackgroundRole); back.canConvert<QColor>()) {
+    painter->fillRect(option.rect, back.value<QColor>());
+  }
   const QVariant colour = index.data(Qt::ForegroundRole);
   QColor pen =
       colour.canConvert<QColor>() ? colour.value<QColor>() : option.palette.color(QPalette::Text);

@@ -6,8 +6,9 @@
 
 namespace kestrel {
 
-// Paints a list cell as its text in its foreground colour and alignment, and
-// the selection as a plain highlight: the report lists repaint many times a
+// Paints a list cell as its text in its foreground colour and alignment, on
+// its background colour when it has one, and the selection as a plain
+// highlight: the report lists repaint many times a
 // second during a replay, and the style's full item painting costs several
 // times more than the text itself. Each text is shaped once and its glyphs
 // drawn again on later repaints.

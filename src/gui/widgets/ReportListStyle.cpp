@@ -10,7 +10,11 @@
 namespace kestrel {
 
 void ApplyReportListStyle(QTableView& view) {
-  view.setFont(AppQFont(1));
+  ApplyReportListStyle(view, AppQFont(1));
+}
+
+void ApplyReportListStyle(QTableView& view, const QFont& font) {
+  view.setFont(font);
   view.setItemDelegate(new PlainTextDelegate(&view));
   view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   view.setVerticalScrollBar(new SteadyScrollBar(Qt::Vertical, &view));

@@ -1,5 +1,6 @@
 #pragma once
 
+class QFont;
 class QTableView;
 
 namespace kestrel {
@@ -10,5 +11,7 @@ namespace kestrel {
 // (the view never measures rows, whatever their number) and a header that
 // does not sort or move.
 void ApplyReportListStyle(QTableView& view);
+// The same look in another font; rows are as high as its line.
+void ApplyReportListStyle(QTableView& view, const QFont& font);
 
 }  // namespace kestrel
