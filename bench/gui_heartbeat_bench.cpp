@@ -1,8 +1,9 @@
 // The main window on a generated full day, offscreen unless QT_QPA_PLATFORM
 // says otherwise: every heartbeat at 32x with the tick list repainted (wall and
 // thread CPU time, p50/p99/max), and a whole day's fast playback with the tick
-// list; then the same at 1920x1080 with chart I on the futures and chart II on
-// the spread view as well. Prints figures; asserts nothing.
+// list; then the same with the weighted stock list shown, and at 1920x1080
+// with chart I on the futures and chart II on the spread view as well. Prints
+// figures; asserts nothing.
 #include <QApplication>
 #include <QPixmap>
 
@@ -202,13 +203,17 @@ int main(int argc, char** argv) {
     s.DRAW2_KLINE_TRADE = 1;
   };
   klines.afterOpen = [](TrainerContext& ctx) { ctx.trades.DealRecords = bench::SpreadDeals(200); };
+  // The weighted stock list shown above chart II.
+  WindowSettings stocks;
+  stocks.name = "stocks";
+  stocks.configure = [](AppConfig& c) { c.settings.VIEW_STOCKLIST = 1; };
   WindowSettings klines16 = klines;
   klines16.speedCommand = kCmdSpeed16;  // with the deal marks
   if (only.isEmpty() || only == "heartbeat")
-    for (const WindowSettings& s : {topDown, bottomUp, charts, klines, klines16})
+    for (const WindowSettings& s : {topDown, bottomUp, stocks, charts, klines, klines16})
       HeartbeatDay(root / "work", loaded, s);
   if (only.isEmpty() || only == "playback")
-    for (const WindowSettings& s : {topDown, bottomUp, charts, klines})
+    for (const WindowSettings& s : {topDown, bottomUp, stocks, charts, klines})
       FastPlaybackDay(root / "work", loaded, s);
   std::error_code ec;
   fs::remove_all(root, ec);

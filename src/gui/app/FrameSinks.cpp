@@ -27,6 +27,10 @@ void FrameSinks::EmptyOrderReport() {
   frame_.ClearOrderReport();
 }
 
+void FrameSinks::RedrawStockList() {
+  frame_.RedrawStockList();
+}
+
 void FrameSinks::ShowTrainingNote(const std::string& note, const std::string& nextText) {
   frame_.ShowTrainingNote(note, nextText);
 }

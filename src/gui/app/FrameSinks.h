@@ -22,6 +22,7 @@ class FrameSinks final : public ReplaySink, public TradeSink, public DayLoadSink
   void ClockTextChanged(const std::string& text) override;
   void ScrollTickList(int32_t row) override;
   void EmptyOrderReport() override;
+  void RedrawStockList() override;
   void ShowTrainingNote(const std::string& note, const std::string& nextText) override;
   void ResetChartRedrawCounters() override;
   void RedrawMarketSummary() override;

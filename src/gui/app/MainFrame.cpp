@@ -12,6 +12,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
+
 #include "app/CommandActions.h"
 #include "app/CommandOwner.h"
 #include "app/HeartbeatPausingPrompter.h"
@@ -23,12 +25,14 @@
 #include "charts/ParameterCommands.h"
 #include "charts/ShapeCommands.h"
 #include "common/Clock.h"
+#include "panels/LeftStock.h"
 #include "panels/OrderReportModel.h"
 #include "panels/PlaceholderPane.h"
 #include "panels/Right5BView.h"
 #include "panels/RightUpView.h"
 #include "panels/RightDownView.h"
 #include "panels/RightOrderView.h"
+#include "panels/StockListTableModel.h"
 #include "panels/TickListTableModel.h"
 #include "replay/DlgProgress.h"
 #include "replay/DlgTimeBack.h"
@@ -109,7 +113,11 @@ void CMainFrame::BuildPanes() {
   chart1_ = new CLeftDraw1(*ctx_, columns_[kLeft]);
   chart2_ = new CLeftView(*ctx_, columns_[kLeft]);
   analysis_ = new CLeftBias(*ctx_, *chart2_, columns_[kLeft]);
-  panes_[kLeft] = {new PlaceholderPane("權值股票", columns_[kLeft]), chart1_, chart2_, analysis_};
+  stockModel_ = new StockListTableModel(ctx_->stockList, ctx_->config.colours, this);
+  stockView_ = new CLeftStock(*stockModel_, ctx_->config.colours, columns_[kLeft]);
+  connect(stockView_, &CLeftStock::stockChosen, this, &CMainFrame::ShowStockInChart2);
+  connect(chart2_, &CChartView::selectedStockChanged, stockView_, &CLeftStock::FollowStock);
+  panes_[kLeft] = {stockView_, chart1_, chart2_, analysis_};
   for (CChartView* chart : {chart1_, chart2_}) {
     AddCommandOwner(*chart);
     connect(chart, &CChartView::commandStateChanged, this, [this] { RefreshCommandStates(); });
@@ -369,6 +377,7 @@ bool CMainFrame::RunCommand(int id) {
                   id == kCmdBlackPreset ? ColourPreset::Black : ColourPreset::White);
       tickView_->ApplyColours();
       orderView_->ApplyColours();
+      stockView_->ApplyColours();
       InvalidateCharts();
       break;
     case kCmdStatusBar: statusBar_->setVisible(statusBar_->isHidden()); break;
@@ -456,6 +465,18 @@ void CMainFrame::ScrollTickList(int row) {
 
 void CMainFrame::ClearOrderReport() {
   orderModel_->Clear();
+}
+
+void CMainFrame::RedrawStockList() {
+  stockView_->viewport()->update();
+}
+
+void CMainFrame::ShowStockInChart2(int row) {
+  // The list may still show the rows of a day with more stocks.
+  const int32_t stocks = std::clamp(ctx_->day->stockCount, 0, TradingDay::kStockCapacity);
+  if (row < 0 || row >= stocks) return;
+  ctx_->views.view[1].selectedStock = row;
+  chart2_->SetMode(kModeStock);
 }
 
 void CMainFrame::AddReportLine(const ReportLine& line) {

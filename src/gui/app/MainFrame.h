@@ -29,6 +29,7 @@ class CommandOwner;
 class CDlgProgress;
 class CFlatSplitterWnd;
 class CLeftBias;
+class CLeftStock;
 class CRightDownView;
 class CRightUpView;
 class CRight5BView;
@@ -37,6 +38,7 @@ class CommandActions;
 class HeartbeatPausingPrompter;
 class MonotonicClock;
 class OrderReportModel;
+class StockListTableModel;
 class Prompter;
 class Sleeper;
 class TickListTableModel;
@@ -78,6 +80,8 @@ class CMainFrame : public QMainWindow {
   QWidget* Chart(int number) const { return Pane(kLeft, number == 1 ? 1 : 2); }
   CChartView* ChartPane(int number) const { return number == 1 ? chart1_ : chart2_; }
   CLeftBias* AnalysisPane() const { return analysis_; }
+  CLeftStock* StockListView() const { return stockView_; }
+  StockListTableModel& StockModel() const { return *stockModel_; }
   QSplitter* MainSplitter() const;
   QSplitter* ColumnSplitter(int column) const;
   CRightDownView* TickListView() const { return tickView_; }
@@ -118,6 +122,7 @@ class CMainFrame : public QMainWindow {
   void UpdateStatusPanes();
   void ScrollTickList(int row);
   void ClearOrderReport();
+  void RedrawStockList();
   void AddReportLine(const ReportLine& line);
   void SetTradeStatus(const std::string& text);
   void SetDealReport(const std::string& text, int32_t dealKind);
@@ -179,6 +184,8 @@ class CMainFrame : public QMainWindow {
   void OnHideDate();
   void OnStatusPaneClicked(int pane);
   void ShowToolPopup(int id);
+  // Chart II in mode 6 on the stock of a stock-list row.
+  void ShowStockInChart2(int row);
 
   FrameServices services_;
   std::unique_ptr<MonotonicClock> ownClock_;
@@ -198,6 +205,8 @@ class CMainFrame : public QMainWindow {
   CChartView* chart1_ = nullptr;
   CChartView* chart2_ = nullptr;
   CLeftBias* analysis_ = nullptr;
+  StockListTableModel* stockModel_ = nullptr;
+  CLeftStock* stockView_ = nullptr;
   std::unordered_map<int32_t, CommandOwner*> owners_;
   std::unique_ptr<CShapeCommands> shapeCommands_;
   std::unique_ptr<CParameterCommands> parameterCommands_;

@@ -243,6 +243,7 @@ void CChartView::ApplyKey(ChartKeyEffect effect) {
       if (next == view.selectedStock) return;
       view.selectedStock = next;
       RedrawFull();
+      emit selectedStockChanged(next);
       return;
     }
     case ChartKeyAction::SetMode: SetMode(effect.value); return;

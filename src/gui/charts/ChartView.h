@@ -69,6 +69,8 @@ class CChartView : public CKeptChartView, public CommandOwner {
   void shapesChanged();
   // The K-line window shown moved, grew or changed period.
   void windowChanged();
+  // Mode 6 walked to another stock with the arrow keys.
+  void selectedStockChanged(int stock);
 
  protected:
   void DrawPicture(QtChartCanvas& canvas, QSize size, bool full) override;

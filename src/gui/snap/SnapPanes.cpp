@@ -8,9 +8,9 @@ namespace kestrel::snap {
 
 namespace {
 
-// The stock list and order report come in as rows here once they are
-// wanted: (left, kStockList, kCmdToggleStockList), ...
+// The order report comes in as a row here once it is wanted.
 constexpr SnapPane kPanes[] = {
+    {"stocks", CMainFrame::kLeft, PaneLayout::kStockList, kCmdToggleStockList},
     {"chart1", CMainFrame::kLeft, PaneLayout::kChart1, kCmdToggleChart1},
     {"chart2", CMainFrame::kLeft, PaneLayout::kChart2, 0},
     {"analysis", CMainFrame::kLeft, PaneLayout::kAnalysis, kCmdToggleAnalysis},
