@@ -2,7 +2,9 @@
 // says otherwise: every heartbeat at 32x with the tick list repainted (wall and
 // thread CPU time, p50/p99/max), and a whole day's fast playback with the tick
 // list; then the same with the weighted stock list shown, and at 1920x1080
-// with chart I on the futures and chart II on the spread view as well. Prints
+// with chart I on the futures and chart II on the spread view as well, and
+// with every quote pane (the stock list, and the best-five book of a day with
+// a recorded book at 32x and at 8x, where the beat redraws it). Prints
 // figures; asserts nothing.
 #include <QApplication>
 #include <QPixmap>
@@ -30,6 +32,7 @@
 #include "common/ProfileFile.h"
 #include "common/Prompter.h"
 #include "panels/RightDownView.h"
+#include "replay/ReplayClock.h"
 #include "trading/TradeState.h"
 #include "tradingday/ArchiveWriter.h"
 #include "tradingday/DayArchiveLoader.h"
@@ -44,8 +47,8 @@ double Ms(Steady::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
 
-TradingDay GeneratedDay(const fs::path&) {
-  return *daygen::LoadGeneratedDay(2024, {2013, 5, 6}, daygen::Pattern::Random);
+TradingDay GeneratedDay(bool withBook) {
+  return *daygen::LoadGeneratedDay(2024, {2013, 5, 6}, daygen::Pattern::Random, withBook);
 }
 
 // CPU time of the calling thread: unlike the wall time it leaves out what
@@ -112,6 +115,7 @@ struct BenchWindow {
     TrainerContext& ctx = frame->Context();
     *ctx.day = loaded;
     ctx.stockList.Refill(*ctx.day);
+    frame->ShowBestFive(ctx.day->hasRealBook);
     frame->ChartsDayLoaded();
     frame->RunCommand(settings.speedCommand);
   }
@@ -139,8 +143,9 @@ void HeartbeatDay(const fs::path& work, const TradingDay& loaded, const WindowSe
     });
   }
   char label[160];
-  std::snprintf(label, sizeof label, "heartbeat 32x %-9s %zu heartbeats, %d rows", settings.Name(),
-                timings.wall.size(), ctx.tickList.RowCount());
+  std::snprintf(label, sizeof label, "heartbeat %2dx %-9s %zu heartbeats, %d rows",
+                SpeedOf(ctx.clock), settings.Name(), timings.wall.size(),
+                ctx.tickList.RowCount());
   timings.Print(label);
 }
 
@@ -169,7 +174,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const fs::path root =
       fs::temp_directory_path() / ("kestrel-gui-bench-" + std::to_string(::getpid()));
-  const TradingDay loaded = GeneratedDay(root);
+  const TradingDay loaded = GeneratedDay(false);
+  const TradingDay withBook = GeneratedDay(true);
   std::printf("day: %zu ticks, platform %s\n", loaded.tickLines.size(),
               qPrintable(QGuiApplication::platformName()));
   // An argument "heartbeat" or "playback" runs only that part (the playback
@@ -209,9 +215,21 @@ int main(int argc, char** argv) {
   stocks.configure = [](AppConfig& c) { c.settings.VIEW_STOCKLIST = 1; };
   WindowSettings klines16 = klines;
   klines16.speedCommand = kCmdSpeed16;  // with the deal marks
-  if (only.isEmpty() || only == "heartbeat")
+  // Every quote pane beside the charts, on the day with a book.
+  WindowSettings quotes = charts;
+  quotes.name = "quotes";
+  quotes.configure = [chartsConfigure = charts.configure](AppConfig& c) {
+    chartsConfigure(c);
+    c.settings.VIEW_STOCKLIST = 1;
+    c.settings.REAL_5B = 1;
+  };
+  WindowSettings quotes8 = quotes;
+  quotes8.speedCommand = kCmdSpeed8;
+  if (only.isEmpty() || only == "heartbeat") {
     for (const WindowSettings& s : {topDown, bottomUp, stocks, charts, klines, klines16})
       HeartbeatDay(root / "work", loaded, s);
+    for (const WindowSettings& s : {quotes, quotes8}) HeartbeatDay(root / "work", withBook, s);
+  }
   if (only.isEmpty() || only == "playback")
     for (const WindowSettings& s : {topDown, bottomUp, stocks, charts, klines})
       FastPlaybackDay(root / "work", loaded, s);
