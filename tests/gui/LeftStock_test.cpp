@@ -38,20 +38,29 @@ class PaintLog : public QObject {
   std::vector<QRegion> regions;
 };
 
-// A row update at speed repaints that row and nothing else.
-TEST(StockListView, OnlyTheChangedRowRepaints) {
+// The list alone over the stocks of a small day, shown 700 x 200.
+class StockListView : public ::testing::Test {
+ protected:
+  void Show() {
+    list.Refill(*day);
+    view.resize(700, 200);
+    view.show();
+    Settle();
+  }
+
   std::unique_ptr<TradingDay> day = SmallChartDay();
+  StockListModel list;
+  ColourSettings colours;
+  StockListTableModel model{list, colours};
+  CLeftStock view{model, colours};
+};
+
+// A row update at speed repaints that row and nothing else.
+TEST_F(StockListView, OnlyTheChangedRowRepaints) {
   day->stockCount = 3;
   day->stocks[2] = day->stocks[1];
   day->stocks[2].code = "2454";
-  StockListModel list;
-  list.Refill(*day);
-  ColourSettings colours;
-  StockListTableModel model(list, colours);
-  CLeftStock view(model, colours);
-  view.resize(700, 200);
-  view.show();
-  Settle();
+  Show();
 
   PaintLog log(*view.viewport());
   list.ApplyRecord(day->stocks[1], {"090000", "100.50", "101.00", "101.00", "3", "30"});
@@ -66,18 +75,11 @@ TEST(StockListView, OnlyTheChangedRowRepaints) {
 
 // The name and the last price of a stock at its upper price sit on red, the
 // other cells on the list's background; a selected row shows its highlight.
-TEST(StockListView, TheUpperPriceIsPaintedOnRed) {
-  std::unique_ptr<TradingDay> day = SmallChartDay();
-  StockListModel list;
-  list.Refill(*day);
-  ColourSettings colours;
-  StockListTableModel model(list, colours);
-  CLeftStock view(model, colours);
-  view.resize(700, 200);
-  view.show();
+TEST_F(StockListView, TheUpperPriceIsPaintedOnRed) {
+  Show();
   list.ApplyRecord(day->stocks[0], {"090000", "107.00", "0", "107.00", "3", "30"});
   Settle();
-  auto share = [&view, &model](int row, int column, QColor colour) {
+  auto share = [this](int row, int column, QColor colour) {
     const QImage image = view.viewport()->grab().toImage();
     const QRect cell = view.visualRect(model.index(row, column)).adjusted(2, 2, -2, -2);
     int n = 0;

@@ -183,7 +183,7 @@ TEST_F(StockListAdapter, RowUpdatesAndTheSessionEndReachTheView) {
   EXPECT_FALSE(model.data(model.index(1, kStockCode), Qt::DisplayRole).isValid());
 }
 
-TEST(StockListView, ColumnWidthsFollowThePane) {
+TEST(StockListColumns, WidthsFollowThePane) {
   struct Case {
     int clientWidth;
     int name, others;  // columns 2 and 3..8

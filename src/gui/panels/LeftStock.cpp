@@ -47,12 +47,7 @@ CLeftStock::CLeftStock(StockListTableModel& model, const ColourSettings& colours
 }
 
 void CLeftStock::ApplyColours() {
-  QPalette pal = palette();
-  const QColor bk = ColourFromRef(colours_.STOCK_COLOR_BK & 0xFFFFFF);
-  pal.setColor(QPalette::Base, bk);
-  pal.setColor(QPalette::Window, bk);
-  setPalette(pal);
-  viewport()->update();
+  SetListBackground(*this, colours_.STOCK_COLOR_BK);
 }
 
 void CLeftStock::FollowStock(int row) {

@@ -59,13 +59,10 @@ void CRightDownView::StopHeartbeat() {
 }
 
 void CRightDownView::ApplyColours() {
+  SetListBackground(*this, colours_.TICK_COLOR_BK);
   QPalette pal = palette();
-  const QColor bk = ColourFromRef(colours_.TICK_COLOR_BK & 0xFFFFFF);
-  pal.setColor(QPalette::Base, bk);
-  pal.setColor(QPalette::Window, bk);
   pal.setColor(QPalette::Text, QColor(255, 0, 0));
   setPalette(pal);
-  viewport()->update();
 }
 
 void CRightDownView::ScrollToRow(int row) {

@@ -24,12 +24,7 @@ void CRightOrderView::ShowNewLine() {
 }
 
 void CRightOrderView::ApplyColours() {
-  QPalette pal = palette();
-  const QColor bk = ColourFromRef(colours_.TRADE_COLOR_BK & 0xFFFFFF);
-  pal.setColor(QPalette::Base, bk);
-  pal.setColor(QPalette::Window, bk);
-  setPalette(pal);
-  viewport()->update();
+  SetListBackground(*this, colours_.TRADE_COLOR_BK);
 }
 
 int CRightOrderView::ColumnWidth(int column, int w) {

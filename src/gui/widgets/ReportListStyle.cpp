@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QTableView>
 
+#include "widgets/ColoredStatusBar.h"
 #include "widgets/Fonts.h"
 #include "widgets/PlainTextDelegate.h"
 #include "widgets/SteadyScrollBar.h"
@@ -28,6 +29,15 @@ void ApplyReportListStyle(QTableView& view, const QFont& font) {
   view.verticalHeader()->setDefaultSectionSize(view.fontMetrics().height() + 2);
   view.horizontalHeader()->setSectionsClickable(false);
   view.horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+}
+
+void SetListBackground(QTableView& view, int32_t colourRef) {
+  QPalette pal = view.palette();
+  const QColor bk = ColourFromRef(colourRef & 0xFFFFFF);
+  pal.setColor(QPalette::Base, bk);
+  pal.setColor(QPalette::Window, bk);
+  view.setPalette(pal);
+  view.viewport()->update();
 }
 
 }  // namespace kestrel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 class QFont;
 class QTableView;
 
@@ -13,5 +15,7 @@ namespace kestrel {
 void ApplyReportListStyle(QTableView& view);
 // The same look in another font; rows are as high as its line.
 void ApplyReportListStyle(QTableView& view, const QFont& font);
+// Paints the list on `colourRef` (0x00BBGGRR, low 24 bits taken) and repaints.
+void SetListBackground(QTableView& view, int32_t colourRef);
 
 }  // namespace kestrel
