@@ -4,6 +4,7 @@
 
 #include "app/AppConfig.h"
 #include "charts/ChartViewState.h"
+#include "panels/PriceLadder.h"
 #include "panels/StockListModel.h"
 #include "panels/TickListModel.h"
 #include "panels/TickListTradeSink.h"
@@ -31,10 +32,10 @@ struct TrainerSinks {
 
 // Everything the trainer has exactly one of: the configuration, the loaded day,
 // the replay clock, the order store and account, the chart views, the list
-// models, the training notes, and the replay engine bound to all of them. The
-// application (or the headless simulator) creates one and passes it by
-// reference; a test builds a fresh one. Not copyable; not thread-safe (user-
-// interface thread only).
+// models and the price ladder, the training notes, and the replay engine bound
+// to all of them. The application (or the headless simulator) creates one and
+// passes it by reference; a test builds a fresh one. Not copyable; not
+// thread-safe (user-interface thread only).
 class TrainerContext {
  public:
   TrainerContext(AppConfig config, MonotonicClock& time, TrainerSinks sinks = {});
@@ -51,6 +52,7 @@ class TrainerContext {
   ChartViews views;
   TickListModel tickList;
   StockListModel stockList;
+  PriceLadder ladder;
   TrainingSchedule notes;
 
  private:
