@@ -74,7 +74,7 @@ class RecordingDesk : public TradeDesk {
 };
 
 // Both panels shown offscreen, the way the main window owns them.
-class TradePanels : public ::testing::Test {
+class OrderPanels : public ::testing::Test {
  protected:
   void SetUp() override {
     simple = std::make_unique<CDlgTradeSimple>(desk, "小台指");
@@ -101,7 +101,7 @@ class TradePanels : public ::testing::Test {
   std::unique_ptr<CDlgTradeEasy> easy;
 };
 
-TEST_F(TradePanels, EachButtonHandsTheSimplePanelsBoxesToTheDesk) {
+TEST_F(OrderPanels, EachButtonHandsTheSimplePanelsBoxesToTheDesk) {
   struct Case {
     bool onEasy;
     const char* button;
@@ -133,7 +133,7 @@ TEST_F(TradePanels, EachButtonHandsTheSimplePanelsBoxesToTheDesk) {
   }
 }
 
-TEST_F(TradePanels, AResultAskingForItSetsTheLotsBoxToOne) {
+TEST_F(OrderPanels, AResultAskingForItSetsTheLotsBoxToOne) {
   desk.answer.resetLotsBox = true;
   Show(*simple);
   Show(*easy);
@@ -149,7 +149,7 @@ TEST_F(TradePanels, AResultAskingForItSetsTheLotsBoxToOne) {
   }
 }
 
-TEST_F(TradePanels, TheSideBoxColoursTheBackgroundAndTheStaticTexts) {
+TEST_F(OrderPanels, TheSideBoxColoursTheBackgroundAndTheStaticTexts) {
   const QColor red(255, 212, 212), green(212, 255, 212);
   struct Step {
     int sideIndex;
@@ -171,7 +171,7 @@ TEST_F(TradePanels, TheSideBoxColoursTheBackgroundAndTheStaticTexts) {
   }
 }
 
-TEST_F(TradePanels, TheLotsBoxReadsOneEachTimeThePanelOpens) {
+TEST_F(OrderPanels, TheLotsBoxReadsOneEachTimeThePanelOpens) {
   Lots().setText("5");
   Show(*simple);
   EXPECT_EQ(Lots().text(), "1");
@@ -181,7 +181,7 @@ TEST_F(TradePanels, TheLotsBoxReadsOneEachTimeThePanelOpens) {
   EXPECT_EQ(Lots().text(), "1");
 }
 
-TEST_F(TradePanels, EnterNeitherClosesAPanelNorPlacesAnOrder) {
+TEST_F(OrderPanels, EnterNeitherClosesAPanelNorPlacesAnOrder) {
   Show(*simple);
   Show(*easy);
   struct Case {
@@ -206,7 +206,7 @@ TEST_F(TradePanels, EnterNeitherClosesAPanelNorPlacesAnOrder) {
   }
 }
 
-TEST_F(TradePanels, AreToolWindowsCentredOnTheScreenThatCloseByHiding) {
+TEST_F(OrderPanels, AreToolWindowsCentredOnTheScreenThatCloseByHiding) {
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   for (QDialog* panel : {static_cast<QDialog*>(simple.get()), static_cast<QDialog*>(easy.get())}) {
     SCOPED_TRACE(panel->windowTitle().toStdString());
@@ -230,7 +230,7 @@ TEST_F(TradePanels, AreToolWindowsCentredOnTheScreenThatCloseByHiding) {
   EXPECT_EQ(easy->windowTitle(), "簡易下單");
 }
 
-TEST_F(TradePanels, RefillingTheProductBoxLeavesTheNewNameAlone) {
+TEST_F(OrderPanels, RefillingTheProductBoxLeavesTheNewNameAlone) {
   EXPECT_EQ(ProductBox().count(), 1);
   EXPECT_EQ(simple->ProductText(), "小台指");
   simple->RefillProduct("大台指");

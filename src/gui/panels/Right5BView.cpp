@@ -10,19 +10,19 @@ CRight5BView::CRight5BView(TrainerContext& context, QWidget* parent)
   SetCaption(" 最佳五檔");
 }
 
-BookLookup CRight5BView::Lookup() const {
-  const ReplayClock& clock = ctx_.clock;
-  return {ctx_.settings.REAL_5B == 1, clock.sessionRunning, SpeedOf(clock), clock.realElapsed};
+BookLookup CurrentBookLookup(const TrainerContext& context) {
+  const ReplayClock& clock = context.clock;
+  return {context.settings.REAL_5B == 1, clock.sessionRunning, SpeedOf(clock), clock.realElapsed};
 }
 
 void CRight5BView::DrawPicture(QtChartCanvas& canvas, QSize, bool) {
-  drawnFor_ = Lookup();
+  drawnFor_ = CurrentBookLookup(ctx_);
   book_ = LookUpBook(*ctx_.day, drawnFor_);
   DrawBookPanel(canvas, book_, ctx_.config.colours, ctx_.day->futuresReference);
 }
 
 bool CRight5BView::PictureOutdated() const {
-  return Lookup() != drawnFor_;
+  return CurrentBookLookup(ctx_) != drawnFor_;
 }
 
 }  // namespace kestrel

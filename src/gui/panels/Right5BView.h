@@ -7,6 +7,9 @@ namespace kestrel {
 
 class TrainerContext;
 
+// The book lookup for the simulated time now (the panel and the ladder).
+BookLookup CurrentBookLookup(const TrainerContext& context);
+
 // The best-five book ("最佳五檔", right row 1, shown only for a day with a
 // recorded book): the book line of the current simulated time, looked up
 // afresh whenever the panel is drawn. From speed 16 on the replay leaves it
@@ -25,8 +28,6 @@ class CRight5BView final : public CKeptChartView {
   bool PictureOutdated() const override;
 
  private:
-  BookLookup Lookup() const;
-
   TrainerContext& ctx_;
   BookSnapshot book_{};
   BookLookup drawnFor_{};
