@@ -19,7 +19,8 @@ const FlagKey kFlagKeys[] = {
     {33102, &AppSettings::REAL_5B, 1},          {33115, &AppSettings::SAFE_DOWNLOAD, 1},
     {32837, &AppSettings::VIEW_STOCKLIST, 1},   {32948, &AppSettings::VIEW_DRAW1, 1},
     {33037, &AppSettings::VIEW_BIAS, 1},        {32853, &AppSettings::VIEW_ORDER, 1},
-    {33077, &AppSettings::FAST_TRADE_BIGUI, 0}, {33078, &AppSettings::FAST_TRADE_BIGUI, 1},
+    {kCmdSmallPanelFont, &AppSettings::FAST_TRADE_BIGUI, 0},
+    {kCmdLargePanelFont, &AppSettings::FAST_TRADE_BIGUI, 1},
 };
 
 // Greyed items that only explain the chart keys.
@@ -87,8 +88,8 @@ FrameCommandState CommandStateFor(int32_t id, const ReplayEngine& engine,
     case kCmdStatusBar: return {true, flags.statusBarVisible, true};
     case kCmdHideDate: return {true, flags.hideDate, true};
     case 32869: return Plain(!running);  // trading settings
-    case 33016:
-    case 32842:
+    case kCmdEasyPanel:
+    case kCmdSimplePanel:
     case kCmdFastLadder:
     case 32963: return Plain(dayLoaded);
     case kCmdStudentMode: return {flags.rights == "3", flags.studentMode, true};

@@ -4,6 +4,7 @@
 #include "app/TrainerContext.h"
 #include "charts/LeftBias.h"
 #include "replay/TrainingNotes.h"
+#include "trading/TradePanels.h"
 
 namespace kestrel {
 
@@ -37,6 +38,46 @@ void FrameSinks::ShowTrainingNote(const std::string& note, const std::string& ne
 
 void FrameSinks::ResetChartRedrawCounters() {
   for (ChartView& view : frame_.Context().views.view) view.drawCount = 0;
+}
+
+void FrameSinks::ResetPriceLadder() {
+  frame_.Trading().ResetLadder();
+}
+
+void FrameSinks::RefreshLadderFromBook() {
+  frame_.Trading().RefreshFromBook();
+}
+
+void FrameSinks::RefreshLadderFromQuote() {
+  frame_.Trading().RefreshFromQuote();
+}
+
+void FrameSinks::AddLadderPending(int32_t side, int32_t price, int32_t lots) {
+  frame_.Context().ladder.AddPending(side, price, lots);
+}
+
+void FrameSinks::AddLadderTrigger(int32_t side, int32_t price, int32_t lots) {
+  frame_.Context().ladder.AddTrigger(side, price, lots);
+}
+
+void FrameSinks::ClearLadderPendingCell(int32_t side, int32_t price) {
+  frame_.Context().ladder.ClearPendingCell(side, price);
+}
+
+void FrameSinks::ClearLadderTriggerCell(int32_t side, int32_t price) {
+  frame_.Context().ladder.ClearTriggerCell(side, price);
+}
+
+void FrameSinks::ClearLadderPendingColumn(int32_t side) {
+  frame_.Context().ladder.ClearPendingColumn(side);
+}
+
+void FrameSinks::ClearLadderTriggerColumn(int32_t side) {
+  frame_.Context().ladder.ClearTriggerColumn(side);
+}
+
+void FrameSinks::ShowPendingCounts(int32_t buyQty, int32_t sellQty) {
+  frame_.Context().ladder.SetPendingCounts(buyQty, sellQty);
 }
 
 void FrameSinks::RedrawMarketSummary() {

@@ -32,11 +32,21 @@ class FrameSinks final : public ReplaySink, public TradeSink, public DayLoadSink
   void RedrawChartsFully() override;
   void InvalidateCharts() override;
   bool ShowsStock(int32_t stockIndex) const override;
+  void ResetPriceLadder() override;  // also the day load's
+  void RefreshLadderFromBook() override;
+  void RefreshLadderFromQuote() override;
 
   // KLineSink
   void ScrollBarChanged(int32_t view) override;
 
   // TradeSink (fills reach the tick list through the core's own sink)
+  void AddLadderPending(int32_t side, int32_t price, int32_t lots) override;
+  void AddLadderTrigger(int32_t side, int32_t price, int32_t lots) override;
+  void ClearLadderPendingCell(int32_t side, int32_t price) override;
+  void ClearLadderTriggerCell(int32_t side, int32_t price) override;
+  void ClearLadderPendingColumn(int32_t side) override;
+  void ClearLadderTriggerColumn(int32_t side) override;
+  void ShowPendingCounts(int32_t buyQty, int32_t sellQty) override;
   void AddReportLine(const ReportLine& line) override;
   void SetTradeStatus(const std::string& text) override;
   void SetDealReport(const std::string& text, int32_t dealKind) override;

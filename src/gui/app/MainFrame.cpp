@@ -35,6 +35,7 @@
 #include "panels/StockListTableModel.h"
 #include "panels/TickListTableModel.h"
 #include "replay/DlgProgress.h"
+#include "trading/TradePanels.h"
 #include "replay/DlgTimeBack.h"
 #include "replay/DlgTrainNote.h"
 #include "widgets/ColoredStatusBar.h"
@@ -82,6 +83,11 @@ CMainFrame::CMainFrame(AppConfig config, FrameServices services, QWidget* parent
   ctx_ = std::make_unique<TrainerContext>(std::move(config), *services_.clock,
                                           TrainerSinks{&sinks_, &sinks_, &sinks_});
   layout_ = std::make_unique<PaneLayout>(ctx_->settings);
+  trading_ = new TradePanels(
+      *ctx_, *prompter_,
+      TradePanels::Hooks{[this] { return flags_.studentMode; },
+                         [this] { return ctx_->clock.fastPlaybackRunning || rewinding_; }},
+      this);
 
   setWindowTitle("Kestrel");
   setMinimumSize(kMinimumWidth, kMinimumHeight);
@@ -380,6 +386,14 @@ bool CMainFrame::RunCommand(int id) {
       stockView_->ApplyColours();
       InvalidateCharts();
       break;
+    case kCmdSimplePanel:
+    case kCmdEasyPanel:
+    case kCmdFastLadder: trading_->ShowPanel(id); break;
+    case kCmdSmallPanelFont:
+    case kCmdLargePanelFont:
+      s.FAST_TRADE_BIGUI = id == kCmdLargePanelFont ? 1 : 0;
+      trading_->ApplyFont();
+      break;
     case kCmdStatusBar: statusBar_->setVisible(statusBar_->isHidden()); break;
     case kCmdExit: close(); break;
     case kCmdPatternMenu:
@@ -581,7 +595,9 @@ void CMainFrame::OnTimeRewind() {
   const RewindDialogStart start = ctx_->engine.BeginTimeRewind();
   AfterCommand();
   CDlgTimeBack dialog(ctx_->engine, *services_.sleeper, start, this);
+  rewinding_ = true;
   dialog.exec();
+  rewinding_ = false;
 }
 
 void CMainFrame::RunDeferred() {

@@ -39,6 +39,7 @@ class HeartbeatPausingPrompter;
 class MonotonicClock;
 class OrderReportModel;
 class StockListTableModel;
+class TradePanels;
 class Prompter;
 class Sleeper;
 class TickListTableModel;
@@ -81,6 +82,8 @@ class CMainFrame : public QMainWindow {
   CChartView* ChartPane(int number) const { return number == 1 ? chart1_ : chart2_; }
   CLeftBias* AnalysisPane() const { return analysis_; }
   CLeftStock* StockListView() const { return stockView_; }
+  // The order panels (created hidden with the first trading command).
+  TradePanels& Trading() const { return *trading_; }
   StockListTableModel& StockModel() const { return *stockModel_; }
   QSplitter* MainSplitter() const;
   QSplitter* ColumnSplitter(int column) const;
@@ -218,6 +221,8 @@ class CMainFrame : public QMainWindow {
   QToolBar* toolBar_ = nullptr;
   CommandActions* actions_ = nullptr;
   CDlgProgress* progress_ = nullptr;
+  TradePanels* trading_ = nullptr;
+  bool rewinding_ = false;
 
   QString generalMessage_;
   QString tradeStatus_;
