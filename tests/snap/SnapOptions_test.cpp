@@ -83,7 +83,7 @@ TEST(SnapOptions, RefusesABadCommandLine) {
       {{"day.zip", "--size", "800x600x2"}, "--size must be WIDTHxHEIGHT"},
       {{"day.zip", "--size", "123456x600"}, "--size must be WIDTHxHEIGHT"},
       {{"day.zip", "--pane", "sideways"},
-       "unknown pane 'sideways' (stocks, chart1, chart2, analysis, summary, book, ticks)"},
+       "unknown pane 'sideways' (stocks, chart1, chart2, analysis, summary, book, ticks, ladder, simple, easy)"},
       {{"day.zip", "--out", "a.jpg"}, "--out must name a .png file, not 'a.jpg'"},
       {{"day.zip", "--out", ".png"}, "--out must name a .png file"},
   };

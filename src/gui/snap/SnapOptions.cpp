@@ -83,7 +83,9 @@ std::string SnapUsage() {
          "--size   the window's size (default 1920x1080, at least 800x600); with --pane\n"
          "         the pane's size (default: as the window lays it out)\n"
          "--pane   one pane alone; a pane the settings hide is shown with its window\n"
-         "         command first, as the user would; the book pane needs --book\n"
+         "         command first, as the user would; the book pane needs --book;\n"
+         "         ladder, simple and easy are the order panels, opened before the\n"
+         "         session as a user trading from them would\n"
          "--book   the day's recorded five-level book, used as if switched on\n";
 }
 

@@ -17,6 +17,9 @@ constexpr SnapPane kPanes[] = {
     {"summary", CMainFrame::kRight, PaneLayout::kSummary, kCmdToggleIndexWindow},
     {"book", CMainFrame::kRight, PaneLayout::kBestFive, 0, "a day given with --book"},
     {"ticks", CMainFrame::kRight, PaneLayout::kTickList, 0},
+    {"ladder", kFloatingPanel, 0, kCmdFastLadder},
+    {"simple", kFloatingPanel, 0, kCmdSimplePanel},
+    {"easy", kFloatingPanel, 0, kCmdEasyPanel},
 };
 
 }  // namespace

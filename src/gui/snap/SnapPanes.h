@@ -9,7 +9,10 @@ namespace kestrel::snap {
 // A pane of the main window that --pane can name: where it sits in the
 // window's splitters (CMainFrame::Pane) and the window command that shows it
 // when the settings hide it (0 when no command shows it), and what else it
-// needs to be shown.
+// needs to be shown. The order panels float beside the window: their column
+// is kFloatingPanel and their command shows them.
+inline constexpr int kFloatingPanel = -1;
+
 struct SnapPane {
   const char* name;
   int column;

@@ -13,6 +13,7 @@
 #include "app/MainFrame.h"
 #include "app/TrainerContext.h"
 #include "common/Clock.h"
+#include "trading/TradePanels.h"
 
 namespace kestrel::snap {
 
@@ -29,6 +30,17 @@ int Fail(std::ostream& err, const std::string& text) {
 // settings hide it) and at the size asked for; null with a message when the
 // window does not show it.
 QWidget* PreparePane(CMainFrame& frame, const SnapOptions& o, std::ostream& err) {
+  if (o.pane->column == kFloatingPanel) {
+    // Shown before the session opens, as a user trading from it would.
+    frame.RunCommand(o.pane->showCommand);
+    QWidget* panel = frame.Trading().Panel(o.pane->showCommand);
+    if (panel == nullptr || !panel->isVisible()) {
+      Fail(err, std::string("the window did not show the panel ") + o.pane->name);
+      return nullptr;
+    }
+    if (o.size) panel->resize(o.size->width, o.size->height);
+    return panel;
+  }
   QWidget* pane = frame.Pane(o.pane->column, o.pane->row);
   if (!pane->isVisible() && o.pane->showCommand != 0) frame.RunCommand(o.pane->showCommand);
   if (!pane->isVisible()) {
@@ -64,6 +76,8 @@ int RunSnap(const SnapOptions& o, std::ostream& err, int eventsEvery) {
   QApplication::processEvents();
 
   frame.Context().day->hasRealBook = run->hasBook;
+  // The same picture on every run: the made-up book draws from a fixed seed.
+  frame.Trading().Random().Seed(1);
   // Named relative to the cache folder, so messages name the file as the user did.
   if (!frame.LoadArchive(run->archiveName)) return sim::kExitFailed;
 
