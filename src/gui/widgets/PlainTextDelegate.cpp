@@ -12,6 +12,8 @@ void PlainTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
   } else if (const QVariant back = index.data(Qt::BackgroundRole); back.canConvert<QColor>()) {
     painter->fillRect(option.rect, back.value<QColor>());
   }
+  const QString text = index.data(Qt::DisplayRole).toString();
+  if (text.isEmpty()) return;
   const QVariant colour = index.data(Qt::ForegroundRole);
   QColor pen =
       colour.canConvert<QColor>() ? colour.value<QColor>() : option.palette.color(QPalette::Text);
@@ -20,8 +22,7 @@ void PlainTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
   const int flags = align.isValid() ? align.toInt() : int(Qt::AlignLeft | Qt::AlignVCenter);
   // The view sets its pen again wherever it draws with one, so the text's
   // pen is left set.
-  texts_.Draw(*painter, option.rect, flags, index.data(Qt::DisplayRole).toString(), option.font,
-              pen);
+  texts_.Draw(*painter, option.rect, flags, text, option.font, pen);
 }
 
 }  // namespace kestrel

@@ -5,6 +5,7 @@
 
 #include "widgets/ColoredStatusBar.h"
 #include "widgets/Fonts.h"
+#include "widgets/PlainRowStyle.h"
 #include "widgets/PlainTextDelegate.h"
 #include "widgets/SteadyScrollBar.h"
 
@@ -17,6 +18,7 @@ void ApplyReportListStyle(QTableView& view) {
 void ApplyReportListStyle(QTableView& view, const QFont& font) {
   view.setFont(font);
   view.setItemDelegate(new PlainTextDelegate(&view));
+  UsePlainRows(view);
   view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   view.setVerticalScrollBar(new SteadyScrollBar(Qt::Vertical, &view));
   view.setSelectionBehavior(QAbstractItemView::SelectRows);
