@@ -145,6 +145,11 @@ TEST_F(Ladder8000, TheRecordedBookReplacesTheSizesAroundThePreviousBest) {
   EXPECT_EQ(Text(8008, kLadderAsk), "15");
   EXPECT_EQ(ladder.MarkerRow(), ladder.RowOf(8001));
 
+  // The same line again touches no row.
+  log.ranges.clear();
+  EXPECT_FALSE(ladder.ShowRealBook(Book(8003, 8004), 8001));
+  EXPECT_TRUE(log.ranges.empty());
+
   // A book of dashes empties the sizes and writes nowhere.
   BookSnapshot dashes;
   dashes.fill("--");

@@ -40,6 +40,7 @@ void PriceLadder::Rebuild(int32_t top, int32_t bottom) {
   }
   marker_ = -1;
   last_ = bid_ = ask_ = 0;
+  book_ = {};
   buyCount_.clear();
   sellCount_.clear();
   dirtyFirst_ = dirtyLast_ = -1;
@@ -169,7 +170,7 @@ bool PriceLadder::ShowRealBook(const BookSnapshot& book, int32_t last) {
   bool moved = false;
   {
     const Batch batch(batch_);
-    WriteRealBook(book);
+    if (book != book_) WriteRealBook(book);
     if (last != last_) {
       last_ = last;
       MoveMarker(last);
@@ -192,6 +193,7 @@ void PriceLadder::WriteRealBook(const BookSnapshot& book) {
   }
   bid_ = ParseDecimal(book[1]);
   ask_ = ParseDecimal(book[6]);
+  book_ = book;
 }
 
 bool PriceLadder::ShowGeneratedBook(const LadderQuote& quote, Rand15& random) {
@@ -205,6 +207,7 @@ bool PriceLadder::ShowGeneratedBook(const LadderQuote& quote, Rand15& random) {
 }
 
 bool PriceLadder::WriteGeneratedBook(const LadderQuote& q, Rand15& random) {
+  book_ = {};  // the recorded book, when it comes back, is written afresh
   const bool quoteKept = q.bid == bid_ && q.ask == ask_;
   // Slow replays let the best sizes shrink by what traded on them.
   if (quoteKept && q.speed <= 4) {

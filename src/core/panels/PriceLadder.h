@@ -123,6 +123,7 @@ class PriceLadder {
   int32_t last_ = 0;
   int32_t bid_ = 0;
   int32_t ask_ = 0;
+  BookSnapshot book_{};  // the recorded line shown: the same one again changes nothing
   std::string buyCount_, sellCount_;
   // Rows changed since the observer was last told.
   int32_t dirtyFirst_ = -1, dirtyLast_ = -1;
