@@ -4,8 +4,9 @@
 // list; then the same with the weighted stock list shown, and at 1920x1080
 // with chart I on the futures and chart II on the spread view as well, and
 // with every quote pane (the stock list, and the best-five book of a day with
-// a recorded book at 32x and at 8x, where the beat redraws it). Prints
-// figures; asserts nothing.
+// a recorded book at 32x and at 8x, where the beat redraws it), and with the
+// ladder panel as well; then the ladder's re-centring alone. Prints figures;
+// asserts nothing.
 #include <QApplication>
 #include <QPixmap>
 
@@ -31,8 +32,12 @@
 #include "common/FileUtil.h"
 #include "common/ProfileFile.h"
 #include "common/Prompter.h"
+#include "panels/PriceLadder.h"
 #include "panels/RightDownView.h"
 #include "replay/ReplayClock.h"
+#include "trading/DlgTradeFast.h"
+#include "trading/FastTradeList.h"
+#include "trading/TradePanels.h"
 #include "trading/TradeState.h"
 #include "tradingday/ArchiveWriter.h"
 #include "tradingday/DayArchiveLoader.h"
@@ -90,6 +95,7 @@ struct WindowSettings {
   std::function<void(AppConfig&)> configure;       // any further settings
   std::function<void(TrainerContext&)> afterOpen;  // state the session starts with
   int speedCommand = kCmdSpeed32;
+  bool ladder = false;  // the ladder panel shown beside the window
 
   const char* name = nullptr;  // shown in the figures' lines; the scroll type if none
 
@@ -132,6 +138,7 @@ void HeartbeatDay(const fs::path& work, const TradingDay& loaded, const WindowSe
   TrainerContext& ctx = w.Context();
   w.frame->RunCommand(kCmdOpenSession);
   if (settings.afterOpen) settings.afterOpen(ctx);
+  if (settings.ladder) w.frame->RunCommand(kCmdFastLadder);
   // Driven by hand on the manual clock; the real timer stays out of it.
   w.frame->StopHeartbeatTimer();
   Timings timings;
@@ -144,8 +151,7 @@ void HeartbeatDay(const fs::path& work, const TradingDay& loaded, const WindowSe
   }
   char label[160];
   std::snprintf(label, sizeof label, "heartbeat %2dx %-9s %zu heartbeats, %d rows",
-                SpeedOf(ctx.clock), settings.Name(), timings.wall.size(),
-                ctx.tickList.RowCount());
+                SpeedOf(ctx.clock), settings.Name(), timings.wall.size(), ctx.tickList.RowCount());
   timings.Print(label);
 }
 
@@ -165,6 +171,31 @@ void FastPlaybackDay(const fs::path& work, const TradingDay& loaded,
     w.frame->grab().save(QString::fromUtf8(shot));
   std::printf("fast playback %-9s %d rows: wall %.0f ms | cpu %.0f ms\n", settings.Name(),
               ctx.tickList.RowCount(), ms, cpu);
+}
+
+// The ladder brought from one end of the day's prices to the other and back
+// (each move scrolls the whole list and repaints it), on a day whose ladder
+// has 1601 rows.
+void LadderRecentre(const fs::path& work, const TradingDay& loaded) {
+  WindowSettings settings;
+  BenchWindow w(work, loaded, settings);
+  w.frame->RunCommand(kCmdOpenSession);
+  w.frame->StopHeartbeatTimer();
+  w.frame->RunCommand(kCmdFastLadder);
+  QApplication::processEvents();
+  CMyFastTradeLV& list = w.frame->Trading().Fast()->List();
+  const PriceLadder& ladder = w.Context().ladder;
+  Timings timings;
+  for (int i = 0; i < 400; ++i) {
+    const int32_t price = i % 2 == 0 ? ladder.Top() - 100 : ladder.Bottom() + 100;
+    timings.Measure([&] {
+      list.Recentre(price);
+      QApplication::processEvents();
+    });
+  }
+  char label[96];
+  std::snprintf(label, sizeof label, "ladder re-centre, %d rows", ladder.RowCount());
+  timings.Print(label);
 }
 
 }  // namespace
@@ -225,11 +256,20 @@ int main(int argc, char** argv) {
   };
   WindowSettings quotes8 = quotes;
   quotes8.speedCommand = kCmdSpeed8;
+  // Every pane and the ladder: its made-up book at 32x, the recorded one at 8x.
+  WindowSettings ladder = quotes;
+  ladder.name = "ladder";
+  ladder.ladder = true;
+  WindowSettings ladder8 = ladder;
+  ladder8.speedCommand = kCmdSpeed8;
   if (only.isEmpty() || only == "heartbeat") {
     for (const WindowSettings& s : {topDown, bottomUp, stocks, charts, klines, klines16})
       HeartbeatDay(root / "work", loaded, s);
     for (const WindowSettings& s : {quotes, quotes8}) HeartbeatDay(root / "work", withBook, s);
+    HeartbeatDay(root / "work", loaded, ladder);
+    HeartbeatDay(root / "work", withBook, ladder8);
   }
+  if (only.isEmpty() || only == "ladder") LadderRecentre(root / "work", loaded);
   if (only.isEmpty() || only == "playback")
     for (const WindowSettings& s : {topDown, bottomUp, stocks, charts, klines})
       FastPlaybackDay(root / "work", loaded, s);
