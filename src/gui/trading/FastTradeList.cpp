@@ -8,6 +8,7 @@
 #include "panels/PriceLadder.h"
 #include "trading/LadderTableModel.h"
 #include "widgets/Fonts.h"
+#include "widgets/PlainRowStyle.h"
 #include "widgets/PlainTextDelegate.h"
 #include "widgets/SteadyScrollBar.h"
 
@@ -28,6 +29,7 @@ CMyFastTradeLV::CMyFastTradeLV(LadderTableModel& model, const PriceLadder& ladde
     : QTableView(parent), ladder_(ladder) {
   setModel(&model);
   setItemDelegate(new PlainTextDelegate(this));
+  UsePlainRows(*this);
   setVerticalScrollBar(new SteadyScrollBar(Qt::Vertical, this));
   setSelectionMode(QAbstractItemView::NoSelection);
   setSelectionBehavior(QAbstractItemView::SelectRows);
