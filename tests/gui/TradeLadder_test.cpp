@@ -281,5 +281,26 @@ TEST_F(Ladder, ThePanelKeepsItsPlaceInTheSettings) {
   EXPECT_EQ(Ctx().trades.nextOrderNo, 1);
 }
 
+// The menu keys G, S and F show the three panels once a day is loaded.
+TEST_F(Ladder, MenuKeysShowThePanels) {
+  Make();
+  *Ctx().day = *SmallChartDay();
+  frame->RefreshCommandStates();
+  frame->activateWindow();
+  QApplication::processEvents();
+  struct Case {
+    Qt::Key key;
+    int32_t command;
+  };
+  for (const Case& c : {Case{Qt::Key_G, kCmdSimplePanel}, Case{Qt::Key_S, kCmdEasyPanel},
+                        Case{Qt::Key_F, kCmdFastLadder}}) {
+    QTest::keyClick(frame->Chart(2), c.key);
+    QApplication::processEvents();
+    QWidget* panel = frame->Trading().Panel(c.command);
+    ASSERT_NE(panel, nullptr) << c.command;
+    EXPECT_TRUE(panel->isVisible()) << c.command;
+  }
+}
+
 }  // namespace
 }  // namespace kestrel::test
