@@ -2,6 +2,8 @@
 // at a few places, and its refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QImage>
 #include <QString>
 #include <cmath>
@@ -126,6 +128,36 @@ TEST_F(SnapProgram, PanePicturesHaveTheirSize) {
       // Between the rows' texts the list is its background.
       EXPECT_GT(test::CountColour(shot, test::kTickBackground), shot.width() * shot.height() / 2);
     }
+  }
+}
+
+// The order panels float beside the window: --pane pictures them at the size
+// the settings keep (the ladder 274 + 1 by 370), the ladder with the last
+// trade's row marked in the middle of its list.
+TEST_F(SnapProgram, OrderPanelPictures) {
+  for (const char* pane : {"ladder", "simple", "easy"}) {
+    SCOPED_TRACE(pane);
+    const fs::path out = dir / (std::string(pane) + ".png");
+    const SnapRun run = Snap({archive.string(), "--settings", settings.string(), "--until",
+                              "09:15:00", "--pane", pane, "--out", out.string()});
+    ASSERT_EQ(run.status, 0) << run.output;
+    // Windows shown offscreen ask for what only a screen has; nobody needs telling.
+    EXPECT_EQ(run.output.find("does not support"), std::string::npos) << run.output;
+    const QImage shot(QString::fromStdString(out.string()));
+    ASSERT_FALSE(shot.isNull());
+    if (std::string(pane) != "ladder") continue;
+    EXPECT_EQ(shot.size(), QSize(275, 370));
+    int markerTop = shot.height(), markerBottom = -1;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x)
+        if (shot.pixel(x, y) == qRgb(227, 100, 100)) {
+          markerTop = std::min(markerTop, y);
+          markerBottom = std::max(markerBottom, y);
+        }
+    ASSERT_GE(markerBottom, 0) << "no last-trade row";
+    EXPECT_LE(markerBottom - markerTop, 16);
+    EXPECT_NEAR((markerTop + markerBottom) / 2, shot.height() / 2, 40);
+    EXPECT_GT(test::CountColour(shot, qRgb(255, 212, 212)), 2000);  // the buy columns
   }
 }
 
