@@ -173,7 +173,9 @@ TEST_F(DealImport, ReplacesTheDayDealsAndRenumbers) {
   EXPECT_EQ(state.LongPositions, lots);
 }
 
-TEST_F(DealImport, AFaultyFileLeavesAnEmptyDealList) {
+// A faulty line keeps the day's deals as they were: nothing of the file is
+// half applied, and the messages name the field and the line.
+TEST_F(DealImport, AFaultyFileKeepsTheDealsAsTheyWere) {
   const auto dir = FreshDir();
   WriteFile(dir / "bad.txt", Utf8ToCp950("大台指 b 8000 2 9:5:3\n大台指 s 8010 2 0:6:0\n"));
   SetQuote(8000, 7999, 8000);
@@ -181,9 +183,11 @@ TEST_F(DealImport, AFaultyFileLeavesAnEmptyDealList) {
   MatchAtQuote(ctx, "09:00:00");
   const auto messages = ImportDeals(ctx, dir / "bad.txt");
   ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0].text, "第五個欄位(時間)資料格式錯誤，必須是 XX：XX：XX");
   EXPECT_EQ(messages[1].text, "請檢查檔案第 2 列");
-  EXPECT_TRUE(rows.deals.empty());
-  EXPECT_TRUE(state.DealRecords.empty());
+  ASSERT_EQ(rows.deals.size(), 1u);
+  EXPECT_EQ(rows.deals[0].cells[kDealNo], "0001");
+  EXPECT_EQ(state.DealRecords.size(), 1u);
   EXPECT_EQ(state.LongPositions.size(), 1u);
 }
 

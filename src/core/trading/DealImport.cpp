@@ -212,7 +212,8 @@ std::vector<UserMessage> ImportDeals(TradeContext& ctx, const std::filesystem::p
   const std::optional<std::string> bytes = ReadWholeFile(path);
   if (!bytes) return {{"CFT Error: file not found", ""}};
   const DealFileParse parsed = ParseDealFile(*bytes);
-  ApplyImportedDeals(ctx, parsed.ok ? parsed.deals : std::vector<_DEALDATA>{});
+  // A faulty file changes nothing: the day's deals stay for another try.
+  if (parsed.ok) ApplyImportedDeals(ctx, parsed.deals);
   return parsed.messages;
 }
 

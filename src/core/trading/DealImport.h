@@ -52,8 +52,8 @@ std::optional<UserMessage> CheckDealImportAllowed(bool sessionRunning);
 void ApplyImportedDeals(TradeContext& ctx, const std::vector<_DEALDATA>& deals);
 
 // The import button after its file dialog: reads `path` and replaces the day's
-// deals (open lots and the account figures are untouched). On a faulty line the
-// deal list is left empty; an unreadable file changes nothing. Returns the
+// deals (open lots and the account figures are untouched). A faulty line or an
+// unreadable file changes nothing. Returns the
 // messages to show, empty on success. Not thread-safe.
 std::vector<UserMessage> ImportDeals(TradeContext& ctx, const std::filesystem::path& path);
 
