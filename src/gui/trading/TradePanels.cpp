@@ -7,6 +7,7 @@
 #include "common/Prompter.h"
 #include "panels/Right5BView.h"
 #include "replay/ReplayClock.h"
+#include "trading/DlgMyAccount.h"
 #include "trading/DlgTradeEasy.h"
 #include "trading/DlgTradeFast.h"
 #include "trading/DlgTradeSimple.h"
@@ -45,13 +46,15 @@ TradePanels::TradePanels(TrainerContext& ctx, Prompter& prompter, Hooks hooks, Q
       hooks_(std::move(hooks)),
       owner_(owner),
       random_(TimeSeed()),
-      model_(new LadderTableModel(ctx.ladder, this)) {}
+      model_(new LadderTableModel(ctx.ladder, this)),
+      files_(DialogFileChooser()) {}
 
 TradePanels::~TradePanels() {
   // They call this; the owner would delete them only after it.
   delete easy_;
   delete simple_;
   delete fast_;
+  delete account_;
 }
 
 void TradePanels::Create() {
@@ -62,6 +65,10 @@ void TradePanels::Create() {
   easy_ = new CDlgTradeEasy(*simple_, owner_);
   fast_ = new CDlgTradeFast(*this, ctx_.ladder, *model_, ctx_.settings, owner_);
   connect(fast_, &CDlgTradeFast::recentreWanted, this, &TradePanels::Recentre);
+  account_ = new CDlgMyAccount(ctx_, prompter_, files_, owner_);
+  connect(account_, &CDlgMyAccount::dealMinuteChanged, this, [this] {
+    if (hooks_.dealMinuteChanged) hooks_.dealMinuteChanged();
+  });
   ApplyFont();
   ResetLadder();
 }
@@ -75,8 +82,25 @@ void TradePanels::ShowPanel(int32_t command) {
       fast_->ShowPanel();
       Recentre();
       break;
+    case kCmdAccountWindow:
+      account_->RefreshStatistics();
+      account_->ShowWindow();
+      break;
     default: break;
   }
+}
+
+void TradePanels::SetFileChooser(FileChooser files) {
+  files_ = files;
+  if (account_ != nullptr) account_->SetFileChooser(std::move(files));
+}
+
+void TradePanels::AccountRowsChanged(AccountList list, RowChange change, int row) {
+  if (account_ != nullptr) account_->RowsChanged(list, change, row);
+}
+
+void TradePanels::ShowFirstDeal() {
+  if (account_ != nullptr) account_->ShowFirstDeal();
 }
 
 QWidget* TradePanels::Panel(int32_t command) const {
@@ -84,6 +108,7 @@ QWidget* TradePanels::Panel(int32_t command) const {
     case kCmdSimplePanel: return simple_;
     case kCmdEasyPanel: return easy_;
     case kCmdFastLadder: return fast_;
+    case kCmdAccountWindow: return account_;
     default: return nullptr;
   }
 }

@@ -5,12 +5,15 @@
 #include <functional>
 
 #include "common/Rand15.h"
+#include "trading/DlgMyAccount.h"
 #include "trading/TradeDesk.h"
+#include "trading/TradeSink.h"
 
 class QWidget;
 
 namespace kestrel {
 
+class CDlgMyAccount;
 class CDlgTradeEasy;
 class CDlgTradeFast;
 class CDlgTradeSimple;
@@ -31,12 +34,14 @@ class TradePanels final : public QObject, public TradeDesk {
     std::function<bool()> studentMode;
     // Fast playback or a rewind is running: nothing may re-enter the replay.
     std::function<bool()> replayBusy;
+    // The account window's selected deal moved: the charts mark its minute.
+    std::function<void()> dealMinuteChanged;
   };
   TradePanels(TrainerContext& ctx, Prompter& prompter, Hooks hooks, QWidget* owner);
   ~TradePanels() override;
 
-  // "一般介面", "簡易介面", "光速介面": the panel of the command shown (all
-  // three created first if need be).
+  // "一般介面", "簡易介面", "光速介面", "期貨帳戶": the panel of the command
+  // shown (all created first if need be).
   void ShowPanel(int32_t command);
   bool Created() const { return simple_ != nullptr; }
   // The panel of a command, or null before the first trading command.
@@ -44,7 +49,14 @@ class TradePanels final : public QObject, public TradeDesk {
   CDlgTradeSimple* Simple() const { return simple_; }
   CDlgTradeEasy* Easy() const { return easy_; }
   CDlgTradeFast* Fast() const { return fast_; }
+  CDlgMyAccount* Account() const { return account_; }
+  // The account window's file dialogs (tests answer them themselves).
+  void SetFileChooser(FileChooser files);
   LadderTableModel& Model() const { return *model_; }
+
+  // The account window's lists follow the core's rows.
+  void AccountRowsChanged(AccountList list, RowChange change, int row);
+  void ShowFirstDeal();
 
   // The ladder rebuilt for the loaded day.
   void ResetLadder();
@@ -90,6 +102,8 @@ class TradePanels final : public QObject, public TradeDesk {
   CDlgTradeSimple* simple_ = nullptr;
   CDlgTradeEasy* easy_ = nullptr;
   CDlgTradeFast* fast_ = nullptr;
+  CDlgMyAccount* account_ = nullptr;
+  FileChooser files_;
 };
 
 }  // namespace kestrel
