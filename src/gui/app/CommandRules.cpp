@@ -87,11 +87,11 @@ FrameCommandState CommandStateFor(int32_t id, const ReplayEngine& engine,
     case kCmdToggleIndexWindow: return {true, flags.indexWindowShown, true};
     case kCmdStatusBar: return {true, flags.statusBarVisible, true};
     case kCmdHideDate: return {true, flags.hideDate, true};
-    case 32869: return Plain(!running);  // trading settings
+    case kCmdTradingSettings: return Plain(!running);
     case kCmdEasyPanel:
     case kCmdSimplePanel:
     case kCmdFastLadder:
-    case 32963: return Plain(dayLoaded);
+    case kCmdTradeDiary: return Plain(dayLoaded);
     case kCmdStudentMode: return {flags.rights == "3", flags.studentMode, true};
     case kCmdInstructorMonitor: return Plain(flags.rights == "4");
     default: return Plain(true);

@@ -80,6 +80,19 @@ void FrameSinks::ShowPendingCounts(int32_t buyQty, int32_t sellQty) {
   frame_.Context().ladder.SetPendingCounts(buyQty, sellQty);
 }
 
+void FrameSinks::AccountRowsChanged(AccountList list, RowChange change, int row) {
+  frame_.Trading().AccountRowsChanged(list, change, row);
+}
+
+void FrameSinks::ShowFirstDeal() {
+  frame_.Trading().ShowFirstDeal();
+}
+
+void FrameSinks::DealRecordsReplaced() {
+  // The K-line charts' deal marks come from the records.
+  frame_.RedrawChartsFully();
+}
+
 void FrameSinks::RedrawMarketSummary() {
   frame_.RedrawMarketSummary();
 }

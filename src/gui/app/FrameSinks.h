@@ -47,6 +47,9 @@ class FrameSinks final : public ReplaySink, public TradeSink, public DayLoadSink
   void ClearLadderPendingColumn(int32_t side) override;
   void ClearLadderTriggerColumn(int32_t side) override;
   void ShowPendingCounts(int32_t buyQty, int32_t sellQty) override;
+  void AccountRowsChanged(AccountList list, RowChange change, int row) override;
+  void ShowFirstDeal() override;
+  void DealRecordsReplaced() override;
   void AddReportLine(const ReportLine& line) override;
   void SetTradeStatus(const std::string& text) override;
   void SetDealReport(const std::string& text, int32_t dealKind) override;

@@ -86,7 +86,8 @@ CMainFrame::CMainFrame(AppConfig config, FrameServices services, QWidget* parent
   trading_ = new TradePanels(
       *ctx_, *prompter_,
       TradePanels::Hooks{[this] { return flags_.studentMode; },
-                         [this] { return ctx_->clock.fastPlaybackRunning || rewinding_; }},
+                         [this] { return ctx_->clock.fastPlaybackRunning || rewinding_; },
+                         [this] { RedrawChartsFully(); }},
       this);
 
   setWindowTitle("Kestrel");
@@ -388,7 +389,8 @@ bool CMainFrame::RunCommand(int id) {
       break;
     case kCmdSimplePanel:
     case kCmdEasyPanel:
-    case kCmdFastLadder: trading_->ShowPanel(id); break;
+    case kCmdFastLadder:
+    case kCmdAccountWindow: trading_->ShowPanel(id); break;
     case kCmdSmallPanelFont:
     case kCmdLargePanelFont:
       s.FAST_TRADE_BIGUI = id == kCmdLargePanelFont ? 1 : 0;
