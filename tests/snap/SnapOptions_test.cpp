@@ -83,8 +83,11 @@ TEST(SnapOptions, RefusesABadCommandLine) {
       {{"day.zip", "--size", "800x600x2"}, "--size must be WIDTHxHEIGHT"},
       {{"day.zip", "--size", "123456x600"}, "--size must be WIDTHxHEIGHT"},
       {{"day.zip", "--pane", "sideways"},
-       "unknown pane 'sideways' (stocks, chart1, chart2, analysis, summary, book, ticks, ladder, simple, easy)"},
+       "unknown pane 'sideways' (stocks, chart1, chart2, analysis, summary, book, ticks, ladder, "
+       "simple, easy, account)"},
       {{"day.zip", "--out", "a.jpg"}, "--out must name a .png file, not 'a.jpg'"},
+      {{"day.zip", "--tab", "5"}, "--tab must be 0 to 4, not '5'"},
+      {{"day.zip", "--tab", "deals"}, "--tab must be 0 to 4, not 'deals'"},
       {{"day.zip", "--out", ".png"}, "--out must name a .png file"},
   };
   for (const auto& [args, message] : cases) {

@@ -76,6 +76,7 @@ std::string SnapUsage() {
          "                    [--size WIDTHxHEIGHT] [--pane " +
          SnapPaneNames("|") +
          "]\n"
+         "                    [--tab 0..4]\n"
          "Replays the day archive in the trainer's main window, offscreen, on a simulated\n"
          "clock up to --until (08:45:00..13:45:00), running the order script as kestrel-sim\n"
          "does, and writes a picture of the window as PNG. Speed, panes and colours come\n"
@@ -84,8 +85,11 @@ std::string SnapUsage() {
          "         the pane's size (default: as the window lays it out)\n"
          "--pane   one pane alone; a pane the settings hide is shown with its window\n"
          "         command first, as the user would; the book pane needs --book;\n"
-         "         ladder, simple and easy are the order panels, opened before the\n"
-         "         session as a user trading from them would\n"
+         "         ladder, simple, easy and account are the order panels and the\n"
+         "         account window, opened before the session as a user trading from\n"
+         "         them would\n"
+         "--tab    the account window's tab: 0 orders, 1 pending, 2 open lots,\n"
+         "         3 deals (the default), 4 margin account\n"
          "--book   the day's recorded five-level book, used as if switched on\n";
 }
 
@@ -94,7 +98,7 @@ std::string ParseSnapOptions(const std::vector<std::string>& args, SnapOptions* 
   bool haveUntil = false;
   sim::CommandLineOptions known;
   known.takesValue = [](const std::string& a) {
-    return a == "--until" || a == "--size" || a == "--pane" || a == "--out";
+    return a == "--until" || a == "--size" || a == "--pane" || a == "--out" || a == "--tab";
   };
   known.value = [o, &haveUntil](const std::string& a, const std::string& value) -> std::string {
     if (a == "--until") {
@@ -102,6 +106,12 @@ std::string ParseSnapOptions(const std::vector<std::string>& args, SnapOptions* 
       return ParseUntil(value, o);
     }
     if (a == "--size") return ParseSize(value, o);
+    if (a == "--tab") {
+      if (value.size() != 1 || value[0] < '0' || value[0] > '4')
+        return "--tab must be 0 to 4, not '" + value + "'";
+      o->tab = value[0] - '0';
+      return "";
+    }
     if (a == "--pane") {
       o->pane = FindSnapPane(value);
       if (o->pane == nullptr) return "unknown pane '" + value + "' (" + SnapPaneNames() + ")";

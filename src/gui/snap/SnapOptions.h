@@ -39,6 +39,7 @@ struct SnapOptions : sim::RunFiles {
   // window lays it out.
   std::optional<PixelSize> size;
   const SnapPane* pane = nullptr;  // --pane; the whole window when null
+  int tab = 3;                     // --tab: the account window's tab, 0..4
   std::filesystem::path out;
   bool help = false;
 };

@@ -20,6 +20,7 @@ constexpr SnapPane kPanes[] = {
     {"ladder", kFloatingPanel, 0, kCmdFastLadder},
     {"simple", kFloatingPanel, 0, kCmdSimplePanel},
     {"easy", kFloatingPanel, 0, kCmdEasyPanel},
+    {"account", kFloatingPanel, 0, kCmdAccountWindow},
 };
 
 }  // namespace

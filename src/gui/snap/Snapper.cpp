@@ -13,6 +13,7 @@
 #include "app/MainFrame.h"
 #include "app/TrainerContext.h"
 #include "common/Clock.h"
+#include "trading/DlgMyAccount.h"
 #include "trading/TradePanels.h"
 
 namespace kestrel::snap {
@@ -94,6 +95,8 @@ int RunSnap(const SnapOptions& o, std::ostream& err, int eventsEvery) {
     err << kProgram << ": the day's data ended at " << frame.Context().clock.clockText
         << ", before " << o.untilText << "\n";
 
+  if (CDlgMyAccount* account = frame.Trading().Account(); account != nullptr && pane == account)
+    account->ShowTab(o.tab);
   QWidget& target = pane != nullptr ? *pane : static_cast<QWidget&>(frame);
   if (const std::string failed = WritePicture(target.grab().toImage(), o.out); !failed.empty())
     return Fail(err, failed);
