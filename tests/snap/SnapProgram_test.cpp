@@ -131,20 +131,29 @@ TEST_F(SnapProgram, PanePicturesHaveTheirSize) {
   }
 }
 
-// The order panels float beside the window: --pane pictures them at the size
-// the settings keep (the ladder 274 + 1 by 370), the ladder with the last
-// trade's row marked in the middle of its list.
-TEST_F(SnapProgram, OrderPanelPictures) {
-  for (const char* pane : {"ladder", "simple", "easy"}) {
+// The order panels and the account window float beside the window: --pane
+// pictures them at the size the settings keep (the ladder 274 + 1 by 370),
+// the ladder with the last trade's row marked in the middle of its list, the
+// account window on its deals tab with the script's deals.
+TEST_F(SnapProgram, OrderPanelAndAccountPictures) {
+  test::WriteFile(dir / "orders.txt", "09:10:00,market,buy,2\n09:12:00,market,sell,1\n");
+  for (const char* pane : {"ladder", "simple", "easy", "account"}) {
     SCOPED_TRACE(pane);
     const fs::path out = dir / (std::string(pane) + ".png");
-    const SnapRun run = Snap({archive.string(), "--settings", settings.string(), "--until",
-                              "09:15:00", "--pane", pane, "--out", out.string()});
+    const SnapRun run = Snap({archive.string(), "--settings", settings.string(), "--orders",
+                              (dir / "orders.txt").string(), "--until", "09:15:00", "--pane", pane,
+                              "--out", out.string()});
     ASSERT_EQ(run.status, 0) << run.output;
     // Windows shown offscreen ask for what only a screen has; nobody needs telling.
     EXPECT_EQ(run.output.find("does not support"), std::string::npos) << run.output;
     const QImage shot(QString::fromStdString(out.string()));
     ASSERT_FALSE(shot.isNull());
+    if (std::string(pane) == "account") {
+      EXPECT_EQ(shot.size(), QSize(500, 321));
+      // The deals list in its light cyan.
+      EXPECT_GT(test::CountColour(shot, qRgb(222, 255, 255)), 20000);
+      continue;
+    }
     if (std::string(pane) != "ladder") continue;
     EXPECT_EQ(shot.size(), QSize(275, 370));
     int markerTop = shot.height(), markerBottom = -1;
