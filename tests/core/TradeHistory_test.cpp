@@ -11,6 +11,7 @@
 namespace kestrel {
 namespace {
 
+using test::FileSizeCap;
 using test::FreshDir;
 using test::ReadFile;
 using test::TradeFixture;
@@ -57,13 +58,13 @@ TEST_F(TradeHistory, RecordLineAndItsWinRate) {
 
 TEST_F(TradeHistory, AppendsOneLinePerEndedDayWithDeals) {
   const auto diary = FreshDir() / "Diary";
-  EXPECT_FALSE(WriteHistoryRecord(diary, Stats(), "2024-03-15", ended));
+  EXPECT_EQ(WriteHistoryRecord(diary, Stats(), "2024-03-15", ended), std::nullopt);
   EXPECT_FALSE(std::filesystem::exists(diary / kTradeHistoryFileName));
 
   Deal(1, 8000);
   Deal(2, 8010);
-  ASSERT_TRUE(WriteHistoryRecord(diary, Stats(), "2024-03-15", ended));
-  ASSERT_TRUE(WriteHistoryRecord(diary, Stats(), "2024-03-15", ended));
+  ASSERT_EQ(WriteHistoryRecord(diary, Stats(), "2024-03-15", ended), std::nullopt);
+  ASSERT_EQ(WriteHistoryRecord(diary, Stats(), "2024-03-15", ended), std::nullopt);
   const std::string line = HistoryRecordLine(Stats(), "2024-03-15", ended);
   EXPECT_EQ(ReadFile(diary / kTradeHistoryFileName), Utf8ToCp950(line + line));
 
@@ -73,6 +74,44 @@ TEST_F(TradeHistory, AppendsOneLinePerEndedDayWithDeals) {
   EXPECT_EQ(rows[1].fields[1], "2024-03-15");
   EXPECT_EQ(rows[1].fields[3], "100.0%");
   EXPECT_EQ(rows[1].fields[9], "101536");
+}
+
+TEST_F(TradeHistory, AFailedAppendLeavesTheFileAsItWasAndSaysSo) {
+  Deal(1, 8000);
+  Deal(2, 8010);
+  const std::string old = Utf8ToCp950(HistoryRecordLine(Stats(), "2024-03-14", ended));
+  struct Case {
+    const char* name;
+    bool historyIsAFolder;  // cannot be opened at all
+    rlim_t roomLeft;        // bytes the file may still grow by
+  };
+  const Case cases[] = {
+      {"disk full in the middle of the line", false, 10},
+      {"disk full before the line", false, 0},
+      {"file cannot be opened", true, 1 << 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto diary = FreshDir() / "Diary";
+    std::filesystem::create_directories(diary);
+    const auto history = diary / kTradeHistoryFileName;
+    if (c.historyIsAFolder)
+      std::filesystem::create_directories(history);
+    else
+      WriteFile(history, old);
+
+    std::optional<UserMessage> failed;
+    {
+      FileSizeCap cap(old.size() + c.roomLeft);
+      failed = WriteHistoryRecord(diary, Stats(), "2024-03-15", ended);
+    }
+    ASSERT_TRUE(failed.has_value());
+    EXPECT_EQ(failed->caption, "錯誤");
+    EXPECT_NE(failed->text.find("歷史交易記錄檔"), std::string::npos) << failed->text;
+    if (!c.historyIsAFolder) {
+      EXPECT_EQ(ReadFile(history), old);
+    }
+  }
 }
 
 std::string HistoryLine(int n) {

@@ -37,10 +37,13 @@ std::string HistoryRecordLine(const AccountStatistics& stats, const std::string&
                               const LocalDateTime& endedAt);
 
 // The end-of-day record: appends the line for a day with deals, creating the
-// folder and file as needed. False when nothing was written (no deals, or the
-// file could not be opened, which is not reported). Not thread-safe.
-bool WriteHistoryRecord(const std::filesystem::path& diaryFolder, const AccountStatistics& stats,
-                        const std::string& dateText, const LocalDateTime& endedAt);
+// folder and file as needed. A day without deals writes and says nothing. A
+// failed append leaves the file as it was and returns the message to show.
+// Not thread-safe.
+std::optional<UserMessage> WriteHistoryRecord(const std::filesystem::path& diaryFolder,
+                                              const AccountStatistics& stats,
+                                              const std::string& dateText,
+                                              const LocalDateTime& endedAt);
 
 // The history window's rows, read from the file (created empty when missing);
 // a line with fewer fields reads the missing ones as empty.
