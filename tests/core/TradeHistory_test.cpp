@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "TestDir.h"
 #include "TradeFixture.h"
 #include "common/Prompter.h"
@@ -199,6 +201,62 @@ TEST(TradeDiary, TwoLinesRoundTripAndThePlaceholder) {
     EXPECT_EQ(ReadFile(diary / "2024-03-15.DAT"), Utf8ToCp950(c.file));
     EXPECT_EQ(LoadDiary(diary, "2024-03-15"), c.reloaded);
   }
+}
+
+// Every rewrite goes through a file beside the old one, so a disk that fills
+// up halfway leaves the old file whole (and the list as the file has it).
+TEST(TradeRecordFiles, AFullDiskLeavesTheOldFileWhole) {
+  const auto diary = FreshDir() / "Diary";
+  std::filesystem::create_directories(diary);
+  std::string history;
+  for (int n = 1; n <= 5; ++n) history += HistoryLine(n);
+  const std::string diaryText = Utf8ToCp950("舊的日誌\r\n");
+  const std::string export_ = "an earlier export\r\n";
+  WriteFile(diary / kTradeHistoryFileName, history);
+  WriteFile(diary / "2024-03-15.DAT", diaryText);
+  WriteFile(diary / kHistoryExportName, export_);
+
+  std::vector<HistoryRow> rows = ReadTradeHistory(diary);
+  ASSERT_EQ(rows.size(), 5u);
+  rows[1].checked = true;
+  ScriptedPrompter yes;
+  yes.answers = {PromptAnswer::Yes};
+
+  struct Case {
+    const char* name;
+    std::function<std::optional<UserMessage>()> write;
+    std::filesystem::path file;
+    std::string old;
+    const char* message;  // a prefix of it
+  };
+  const Case cases[] = {
+      {"刪除選取", [&] { return DeleteSelectedHistory(yes, diary, rows); },
+       diary / kTradeHistoryFileName, history, "無法寫入歷史交易記錄檔"},
+      {"儲存日誌",
+       [&] {
+         return std::optional<UserMessage>(
+             SaveDiary(diary, "2024-03-15", "新的日誌，比舊的長得多\n第二行\n"));
+       },
+       diary / "2024-03-15.DAT", diaryText, "無法儲存檔案請回報該問題"},
+      {"匯出記錄", [&] { return ExportTradeHistory(diary / kHistoryExportName, rows); },
+       diary / kHistoryExportName, export_, kExportFileFailed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<UserMessage> result;
+    {
+      FileSizeCap cap(8);
+      result = c.write();
+    }
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->text.rfind(c.message, 0), 0u) << result->text;
+    EXPECT_EQ(ReadFile(c.file), c.old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(diary),
+                            std::filesystem::directory_iterator()),
+              3)
+        << "a temporary file was left behind";
+  }
+  EXPECT_EQ(rows.size(), 5u);
 }
 
 TEST(TradeDiary, SaveFailureIsReported) {

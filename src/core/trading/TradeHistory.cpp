@@ -29,11 +29,15 @@ std::string RowsFileText(const std::vector<HistoryRow>& rows) {
   return text;
 }
 
+// The rows change only once the file holds them, so the list never shows
+// what the file does not.
 std::optional<UserMessage> Rewrite(const std::filesystem::path& diaryFolder,
-                                   const std::vector<HistoryRow>& rows) {
-  if (WriteFileAtomically(TradeHistoryPath(diaryFolder), Utf8ToCp950(RowsFileText(rows))).empty())
-    return std::nullopt;
-  return UserMessage{kRewriteFailed, kCaptionError};
+                                   std::vector<HistoryRow>& rows, std::vector<HistoryRow> kept) {
+  const std::string bytes = Utf8ToCp950(RowsFileText(kept));
+  if (!WriteFileAtomically(TradeHistoryPath(diaryFolder), bytes).empty())
+    return UserMessage{kRewriteFailed, kCaptionError};
+  rows = std::move(kept);
+  return std::nullopt;
 }
 
 }  // namespace
@@ -106,8 +110,10 @@ std::optional<UserMessage> DeleteSelectedHistory(Prompter& prompter,
   if (prompter.Ask("要刪除選取的紀錄嗎?", kCaptionWarning, PromptButtons::YesNo) !=
       PromptAnswer::Yes)
     return std::nullopt;
-  std::erase_if(rows, [](const HistoryRow& r) { return r.checked; });
-  return Rewrite(diaryFolder, rows);
+  std::vector<HistoryRow> kept;
+  for (const HistoryRow& row : rows)
+    if (!row.checked) kept.push_back(row);
+  return Rewrite(diaryFolder, rows, std::move(kept));
 }
 
 std::optional<UserMessage> DeleteAllHistory(Prompter& prompter,
@@ -115,8 +121,7 @@ std::optional<UserMessage> DeleteAllHistory(Prompter& prompter,
                                             std::vector<HistoryRow>& rows) {
   if (prompter.Ask("要刪除全部紀錄嗎?", kCaptionWarning, PromptButtons::YesNo) != PromptAnswer::Yes)
     return std::nullopt;
-  rows.clear();
-  return Rewrite(diaryFolder, rows);
+  return Rewrite(diaryFolder, rows, {});
 }
 
 std::string HistoryExportText(const std::vector<HistoryRow>& rows) {

@@ -50,12 +50,14 @@ std::optional<UserMessage> WriteHistoryRecord(const std::filesystem::path& diary
 std::vector<HistoryRow> ReadTradeHistory(const std::filesystem::path& diaryFolder);
 
 // "刪除選取": asks, then drops the ticked rows and rewrites the file from the
-// rest. Returns a message when the file cannot be written.
+// rest. The file is replaced whole or not at all; when it cannot be written
+// the rows stay as they were and the message is returned.
 std::optional<UserMessage> DeleteSelectedHistory(Prompter& prompter,
                                                  const std::filesystem::path& diaryFolder,
                                                  std::vector<HistoryRow>& rows);
 
-// "刪除全部": asks, then empties the list and truncates the file.
+// "刪除全部": asks, then empties the list and truncates the file (rows kept
+// and a message returned when it cannot be written).
 std::optional<UserMessage> DeleteAllHistory(Prompter& prompter,
                                             const std::filesystem::path& diaryFolder,
                                             std::vector<HistoryRow>& rows);
