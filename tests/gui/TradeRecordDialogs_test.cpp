@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTest>
+
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "FrameFixture.h"
+#include "common/FileUtil.h"
+#include "common/Prompter.h"
+#include "common/TextCodec.h"
+#include "trading/DlgTradeHistory.h"
+#include "trading/HistoryTableModel.h"
+#include "trading/TradeHistory.h"
+
+namespace kestrel::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+template <typename T>
+T& Child(QWidget& dialog, const char* name) {
+  T* child = dialog.findChild<T*>(name);
+  if (child == nullptr) throw std::runtime_error(std::string("no child ") + name);
+  return *child;
+}
+
+void Click(QWidget& dialog, const char* button) {
+  QTest::mouseClick(&Child<QPushButton>(dialog, button), Qt::LeftButton);
+}
+
+std::string Read(const fs::path& path) {
+  return ReadWholeFile(path).value_or("<missing>");
+}
+
+using Shown = std::vector<std::pair<std::string, std::string>>;
+
+// The prompts shown since the last call, as (text, caption).
+Shown TakeShown(ScriptedPrompter& prompter) {
+  Shown shown;
+  for (const auto& s : prompter.shown) shown.push_back({s.text, s.caption});
+  prompter.shown.clear();
+  prompter.answers.clear();
+  prompter.next = 0;
+  return shown;
+}
+
+class TradeRecordDialogs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = FreshGuiDir();
+    diary = dir / "Diary";
+    fs::create_directories(diary);
+  }
+
+  fs::path dir;
+  fs::path diary;
+  ScriptedPrompter prompter;
+};
+
+// Line n of a made-up history file, CR LF ended as the day end writes it.
+std::string HistoryLine(int n) {
+  return "2024-05-0" + std::to_string(n) + " 10:00,2024-03-1" + std::to_string(n) + "," +
+         std::to_string(n) + ",N/A,0,0,0,0,0,10000" + std::to_string(n) + ",\r\n";
+}
+
+class HistoryWindow : public TradeRecordDialogs {
+ protected:
+  // A history of `count` days, and the window open on it.
+  void Open(int count) {
+    std::string text;
+    for (int n = 1; n <= count; ++n) text += HistoryLine(n);
+    ASSERT_EQ(WriteFileAtomically(diary / kTradeHistoryFileName, text), "");
+    window = std::make_unique<CDlgTradeHistory>(diary, prompter);
+    tester = std::make_unique<QAbstractItemModelTester>(
+        &window->Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    window->show();
+    QApplication::processEvents();
+  }
+  QString Cell(int row, int column) const {
+    return window->Model().index(row, column).data().toString();
+  }
+  std::vector<std::string> Column(int column) const {
+    std::vector<std::string> texts;
+    for (int row = 0; row < window->Model().rowCount(); ++row)
+      texts.push_back(Cell(row, column).toStdString());
+    return texts;
+  }
+  // Ticks a row's check box the way the user does: the row current, then Space.
+  void Tick(int row) {
+    QTableView& list = *window->List();
+    list.setFocus();
+    list.setCurrentIndex(window->Model().index(row, 0));
+    QTest::keyClick(&list, Qt::Key_Space);
+  }
+
+  std::unique_ptr<CDlgTradeHistory> window;
+  std::unique_ptr<QAbstractItemModelTester> tester;
+};
+
+TEST_F(HistoryWindow, ListsTheFilesLinesWithTheirColumns) {
+  Open(3);
+  EXPECT_EQ(window->windowTitle().toStdString(), "歷史交易記錄");
+  const HistoryTableModel& model = window->Model();
+  ASSERT_EQ(model.rowCount(), 3);
+  const char* headers[] = {"編號",         "訓練日期",     "復盤日期",  "交易口數",
+                           "勝率",         "毛損益",       "交易成本",  "總損益",
+                           "平均每口毛損", "平均每口淨損", "保證金餘額"};
+  const int widths[] = {40, 100, 70, 60, 53, 53, 63, 70, 85, 85, 85};
+  ASSERT_EQ(model.columnCount(), 11);
+  for (int c = 0; c < 11; ++c) {
+    SCOPED_TRACE(c);
+    EXPECT_EQ(model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().toStdString(),
+              headers[c]);
+    // As given, or wider where this system's face needs it.
+    EXPECT_GE(window->List()->columnWidth(c), widths[c]);
+  }
+  // No date is cut short.
+  const QFontMetrics metrics(window->List()->font());
+  EXPECT_GT(window->List()->columnWidth(1), metrics.horizontalAdvance("2024-05-01 10:00"));
+  EXPECT_EQ(Column(0), (std::vector<std::string>{"1", "2", "3"}));
+  EXPECT_EQ(Column(2), (std::vector<std::string>{"2024-03-11", "2024-03-12", "2024-03-13"}));
+  EXPECT_EQ(Cell(2, 10), "100003");
+  EXPECT_EQ(model.index(0, 0).data(Qt::CheckStateRole), Qt::Unchecked);
+  EXPECT_FALSE(model.index(0, 1).data(Qt::CheckStateRole).isValid());
+  EXPECT_EQ(window->List()->selectionBehavior(), QAbstractItemView::SelectRows);
+  EXPECT_TRUE(window->List()->showGrid());
+  // Every column fits without a horizontal scroll bar.
+  EXPECT_FALSE(window->List()->horizontalScrollBar()->isVisible());
+}
+
+TEST_F(HistoryWindow, DeletesTheTickedRowsOnlyWhenTheUserSaysYes) {
+  Open(5);
+  Tick(1);
+  Tick(2);
+  ASSERT_TRUE(window->Model().Rows()[1].checked);
+  ASSERT_TRUE(window->Model().Rows()[2].checked);
+  const std::string before = Read(diary / kTradeHistoryFileName);
+
+  prompter.answers = {PromptAnswer::No};
+  Click(*window, "deleteSelected");
+  EXPECT_EQ(TakeShown(prompter), (Shown{{"要刪除選取的紀錄嗎?", "警告"}}));
+  EXPECT_EQ(window->Model().rowCount(), 5);
+  EXPECT_EQ(Read(diary / kTradeHistoryFileName), before);
+
+  prompter.answers = {PromptAnswer::Yes};
+  Click(*window, "deleteSelected");
+  EXPECT_EQ(TakeShown(prompter), (Shown{{"要刪除選取的紀錄嗎?", "警告"}}));
+  EXPECT_EQ(Read(diary / kTradeHistoryFileName), HistoryLine(1) + HistoryLine(4) + HistoryLine(5));
+  // The numbers stay as they were until the window opens again.
+  EXPECT_EQ(Column(0), (std::vector<std::string>{"1", "4", "5"}));
+  EXPECT_EQ(Column(1),
+            (std::vector<std::string>{"2024-05-01 10:00", "2024-05-04 10:00", "2024-05-05 10:00"}));
+
+  CDlgTradeHistory reopened(diary, prompter);
+  ASSERT_EQ(reopened.Model().rowCount(), 3);
+  EXPECT_EQ(reopened.Model().index(2, 0).data().toString(), "3");
+}
+
+TEST_F(HistoryWindow, DeletingAllEmptiesTheListAndTheFile) {
+  Open(3);
+  prompter.answers = {PromptAnswer::No};
+  Click(*window, "deleteAll");
+  EXPECT_EQ(TakeShown(prompter), (Shown{{"要刪除全部紀錄嗎?", "警告"}}));
+  EXPECT_EQ(window->Model().rowCount(), 3);
+
+  prompter.answers = {PromptAnswer::Yes};
+  Click(*window, "deleteAll");
+  EXPECT_EQ(TakeShown(prompter), (Shown{{"要刪除全部紀錄嗎?", "警告"}}));
+  EXPECT_EQ(window->Model().rowCount(), 0);
+  EXPECT_EQ(Read(diary / kTradeHistoryFileName), "");
+}
+
+TEST_F(HistoryWindow, AFileThatCannotBeRewrittenKeepsTheListAsTheFileHasIt) {
+  Open(3);
+  // The folder gone and a file in its place: the rewrite cannot even start.
+  fs::remove_all(diary);
+  ASSERT_EQ(WriteFileAtomically(diary, "not a folder"), "");
+  Click(*window, "deleteAll");
+  const Shown shown = TakeShown(prompter);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1].second, "錯誤");
+  EXPECT_EQ(window->Model().rowCount(), 3);
+}
+
+TEST_F(HistoryWindow, ExportsEveryRowToTheChosenPath) {
+  Open(3);
+  Tick(0);
+  QStringList suggested;
+  QString answer;
+  window->SetChooseSavePath([&](QWidget* parent, const QString& path) {
+    EXPECT_EQ(parent, window.get());
+    suggested << path;
+    return answer;
+  });
+
+  // An empty answer is a cancel.
+  Click(*window, "exportHistory");
+  EXPECT_TRUE(TakeShown(prompter).empty());
+  ASSERT_EQ(suggested.size(), 1);
+  EXPECT_EQ(fs::path(suggested[0].toStdString()), diary / "歷史交易記錄.csv");
+  EXPECT_FALSE(fs::exists(diary / "歷史交易記錄.csv"));
+
+  answer = QString::fromStdString((dir / "out.csv").string());
+  Click(*window, "exportHistory");
+  EXPECT_TRUE(TakeShown(prompter).empty());
+  EXPECT_EQ(Cp950ToUtf8(Read(dir / "out.csv")),
+            "訓練日期,復盤日期,交易口數,勝率,毛損益,交易成本,總損益,平均每口毛損,平均每口淨損,"
+            "保證金餘額\r\n"
+            "2024-05-01 10:00,2024-03-11,1,N/A,0,0,0,0,0,100001\r\n"
+            "2024-05-02 10:00,2024-03-12,2,N/A,0,0,0,0,0,100002\r\n"
+            "2024-05-03 10:00,2024-03-13,3,N/A,0,0,0,0,0,100003\r\n");
+
+  answer = QString::fromStdString((dir / "missing" / "out.csv").string());
+  Click(*window, "exportHistory");
+  EXPECT_EQ(TakeShown(prompter), (Shown{{kExportFileFailed, "錯誤"}}));
+}
+
+TEST_F(TradeRecordDialogs, HistoryWindowShowsTheWinRateOfEachRecordedDay) {
+  struct Case {
+    const char* name;
+    AccountStatistics stats;
+    const char* shown;
+  };
+  AccountStatistics won;
+  won.lotsTraded = 2;
+  won.winCount = 1;
+  won.hasWinRate = true;
+  won.winRate = 100;
+  AccountStatistics lost = won;
+  lost.winCount = 0;
+  lost.lossCount = 1;
+  lost.winRate = 0;
+  AccountStatistics open;
+  open.lotsTraded = 1;
+  const Case cases[] = {
+      {"one winning close", won, "100.0%"},
+      {"only losing closes", lost, "0%"},
+      {"only an open lot", open, "N/A"},
+  };
+  for (const Case& c : cases)
+    ASSERT_EQ(WriteHistoryRecord(diary, c.stats, "2024-03-15", {2024, 5, 2, 21, 7}), std::nullopt)
+        << c.name;
+
+  CDlgTradeHistory window(diary, prompter);
+  ASSERT_EQ(window.Model().rowCount(), 3);
+  for (int row = 0; row < 3; ++row) {
+    SCOPED_TRACE(cases[row].name);
+    EXPECT_EQ(window.Model().index(row, 4).data().toString().toStdString(), cases[row].shown);
+  }
+}
+
+}  // namespace
+}  // namespace kestrel::test
