@@ -2,6 +2,8 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
@@ -17,6 +19,7 @@
 #include "common/FileUtil.h"
 #include "common/Prompter.h"
 #include "common/TextCodec.h"
+#include "trading/DlgTradeDiary.h"
 #include "trading/DlgTradeHistory.h"
 #include "trading/HistoryTableModel.h"
 #include "trading/TradeHistory.h"
@@ -256,6 +259,39 @@ TEST_F(TradeRecordDialogs, HistoryWindowShowsTheWinRateOfEachRecordedDay) {
     SCOPED_TRACE(cases[row].name);
     EXPECT_EQ(window.Model().index(row, 4).data().toString().toStdString(), cases[row].shown);
   }
+}
+
+TEST_F(TradeRecordDialogs, DiaryKeepsTwoLinesAcrossASaveAndAReopen) {
+  auto window = std::make_unique<CDlgTradeDiary>(diary, "2024-03-15", prompter);
+  window->show();
+  QApplication::processEvents();
+  EXPECT_EQ(window->windowTitle().toStdString(), "交易日誌");
+  EXPECT_EQ(Child<QLabel>(*window, "diaryDate").text(), "2024-03-15");
+  QPlainTextEdit& edit = Child<QPlainTextEdit>(*window, "diaryText");
+  EXPECT_EQ(edit.toPlainText(), "在此加入日誌並儲存");
+  EXPECT_EQ(window->focusWidget(), &edit);
+
+  edit.clear();
+  QTest::keyClicks(&edit, "first line");
+  QTest::keyClick(&edit, Qt::Key_Return);
+  edit.insertPlainText("第二行");
+  Click(*window, "saveDiary");
+  EXPECT_EQ(TakeShown(prompter), (Shown{{"成功儲存", "Kestrel"}}));
+  EXPECT_EQ(Read(diary / "2024-03-15.DAT"), Utf8ToCp950("first line\r\n第二行"));
+  window.reset();
+
+  CDlgTradeDiary reopened(diary, "2024-03-15", prompter);
+  QStringList lines = Child<QPlainTextEdit>(reopened, "diaryText").toPlainText().split('\n');
+  // Every line comes back followed by a break, so the last one is empty.
+  EXPECT_EQ(lines, (QStringList{"first line", "第二行", ""}));
+}
+
+TEST_F(TradeRecordDialogs, DiaryThatCannotBeSavedSaysSo) {
+  CDlgTradeDiary window(diary, "2024-03-15", prompter);
+  fs::remove_all(diary);
+  ASSERT_EQ(WriteFileAtomically(diary, "not a folder"), "");
+  Click(window, "saveDiary");
+  EXPECT_EQ(TakeShown(prompter), (Shown{{"無法儲存檔案請回報該問題", "Kestrel"}}));
 }
 
 }  // namespace
