@@ -2,9 +2,12 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
@@ -16,9 +19,13 @@
 #include <vector>
 
 #include "FrameFixture.h"
+#include "app/AppSettings.h"
 #include "common/FileUtil.h"
+#include "common/ProfileFile.h"
 #include "common/Prompter.h"
 #include "common/TextCodec.h"
+#include "trading/AccountFigures.h"
+#include "trading/DlgConfig.h"
 #include "trading/DlgTradeDiary.h"
 #include "trading/DlgTradeHistory.h"
 #include "trading/HistoryTableModel.h"
@@ -292,6 +299,110 @@ TEST_F(TradeRecordDialogs, DiaryThatCannotBeSavedSaysSo) {
   ASSERT_EQ(WriteFileAtomically(diary, "not a folder"), "");
   Click(window, "saveDiary");
   EXPECT_EQ(TakeShown(prompter), (Shown{{"無法儲存檔案請回報該問題", "Kestrel"}}));
+}
+
+class SettingsDialog : public TradeRecordDialogs {
+ protected:
+  void Open(const std::string& ini) {
+    setup = dir / "setup.ini";
+    ASSERT_EQ(WriteFileAtomically(setup, ini), "");
+    dialog = std::make_unique<CDlgConfig>(setup, account, settings, prompter);
+    dialog->show();
+    QApplication::processEvents();
+  }
+  QLineEdit& Box(const char* name) { return Child<QLineEdit>(*dialog, name); }
+  void Type(const char* box, const char* text) {
+    Box(box).clear();
+    QTest::keyClicks(&Box(box), text);
+  }
+  std::string Key(const char* key) const { return ReadProfileString(setup, "ACCOUNT", key); }
+
+  fs::path setup;
+  AccountFigures account;
+  AppSettings settings;
+  std::unique_ptr<CDlgConfig> dialog;
+};
+
+TEST_F(SettingsDialog, OpensWithTheFileAndTheBalanceInMemory) {
+  account.marginBalance = 123456;
+  Open("[ACCOUNT]\r\nBIGFEE=120\r\nTRADE=1\r\n");
+  EXPECT_EQ(dialog->windowTitle().toStdString(), "啟使資料設定");
+  EXPECT_EQ(Box("bigFee").text(), "120");
+  EXPECT_EQ(Box("smallFee").text(), "50");
+  EXPECT_EQ(Box("margin").text(), "123456");
+  EXPECT_TRUE(Child<QRadioButton>(*dialog, "large").isChecked());
+  EXPECT_FALSE(Child<QRadioButton>(*dialog, "small").isChecked());
+  EXPECT_FALSE(Child<QCheckBox>(*dialog, "setMargin").isChecked());
+  EXPECT_EQ(Child<QPushButton>(*dialog, "save").text(), "儲存");
+  QStringList labels;
+  for (const QLabel* label : dialog->findChildren<QLabel*>()) labels << label->text();
+  labels.sort();
+  EXPECT_EQ(labels, (QStringList{"交易商品", "大台", "小台", "手續費設定"}));
+}
+
+TEST_F(SettingsDialog, ARefusalIsShownAndTheDialogStaysOpen) {
+  struct Case {
+    const char* name;
+    const char *bigFee, *smallFee;
+    bool setMargin;
+    const char* margin;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"large fee 0", "0", "50", false, "", "請設定大台手續費"},
+      {"mini fee empty", "200", "", false, "", "請設定小台手續費"},
+      {"balance 0 while ticked", "200", "50", true, "0", "請設定保證金"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open("[ACCOUNT]\r\nTRADE=1\r\n");
+    Type("bigFee", c.bigFee);
+    Type("smallFee", c.smallFee);
+    Type("margin", c.margin);
+    Child<QCheckBox>(*dialog, "setMargin").setChecked(c.setMargin);
+    Child<QRadioButton>(*dialog, "small").setChecked(true);
+    Click(*dialog, "save");
+    EXPECT_EQ(TakeShown(prompter), (Shown{{c.message, "警告"}}));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), 0);
+    EXPECT_TRUE(dialog->ProductName().isEmpty());
+    EXPECT_EQ(Key("TRADE"), "1");
+  }
+}
+
+TEST_F(SettingsDialog, SavingAnotherContractClosesAndReportsIt) {
+  SelectContract(account, true);
+  Open("[ACCOUNT]\r\nBIGFEE=200\r\nSMALLFEE=40\r\nTRADE=1\r\n");
+  Child<QRadioButton>(*dialog, "small").setChecked(true);
+  Type("smallFee", "45");
+  Click(*dialog, "save");
+  EXPECT_TRUE(TakeShown(prompter).empty());
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_EQ(dialog->result(), QDialog::Accepted);
+  EXPECT_EQ(dialog->ProductName(), "小台指");
+  EXPECT_EQ(account.productName, "小台指");
+  EXPECT_EQ(account.pointValue, 50);
+  EXPECT_EQ(account.feePerLot, 45);
+  EXPECT_EQ(Key("TRADE"), "0");
+  EXPECT_EQ(Key("SMALLFEE"), "45");
+  EXPECT_EQ(settings.TRADE, "0");
+}
+
+TEST_F(SettingsDialog, EnterAndEscapeCloseWithoutSaving) {
+  const Qt::Key keys[] = {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape};
+  for (Qt::Key key : keys) {
+    SCOPED_TRACE(key);
+    Open("[ACCOUNT]\r\nBIGFEE=200\r\nTRADE=1\r\n");
+    const std::string before = Read(setup);
+    Type("bigFee", "150");
+    Child<QRadioButton>(*dialog, "small").setChecked(true);
+    QTest::keyClick(&Box("bigFee"), key);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_EQ(Read(setup), before);
+    EXPECT_EQ(account.bigFee, 200);
+    EXPECT_TRUE(prompter.shown.empty());
+  }
 }
 
 }  // namespace
