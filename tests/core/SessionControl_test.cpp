@@ -262,6 +262,33 @@ TEST_F(SessionControl, EndClosesOpenLotsAndRecordsTheDay) {
   EXPECT_FALSE(tradeSink.statusText.empty());
 }
 
+TEST_F(SessionControl, AHistoryRecordThatCannotBeWrittenIsReported) {
+  AddTick("09000000", 7999, 8001, 8000, 2);
+  engine.OpenSession();
+  Beat();
+  ASSERT_TRUE(PlaceMarket(trade, Order(), kSideBuy).placed);
+  SetRealElapsed(RealOf("09000050"));
+  engine.Heartbeat();
+  ASSERT_EQ(tradeState.LongPositions.size(), 1u);
+  // A folder where the history file should be: it cannot be opened.
+  std::filesystem::create_directories(TradeHistoryPath(diary));
+  const int64_t balanceBefore = account.marginBalance;
+
+  ScriptedPrompter prompter;
+  prompter.fallback = PromptAnswer::Ok;
+  ASSERT_TRUE(engine.EndSession(prompter, EndOptions()));
+
+  ASSERT_FALSE(prompter.shown.empty());
+  const auto& told = prompter.shown.back();
+  EXPECT_FALSE(told.question);
+  EXPECT_EQ(told.caption, "錯誤");
+  EXPECT_NE(told.text.find("歷史交易記錄檔"), std::string::npos) << told.text;
+  // The day still ends and folds into the account.
+  EXPECT_FALSE(clock.sessionRunning);
+  EXPECT_NE(account.marginBalance, balanceBefore);
+  EXPECT_TRUE(tradeState.DealRecords.empty());
+}
+
 TEST_F(SessionControl, InstructorsCloseIsToldNotAsked) {
   engine.OpenSession();
   ScriptedPrompter prompter;

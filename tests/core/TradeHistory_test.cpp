@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "TestDir.h"
 #include "TradeFixture.h"
 #include "common/Prompter.h"
@@ -11,6 +13,7 @@
 namespace kestrel {
 namespace {
 
+using test::FileSizeCap;
 using test::FreshDir;
 using test::ReadFile;
 using test::TradeFixture;
@@ -57,13 +60,13 @@ TEST_F(TradeHistory, RecordLineAndItsWinRate) {
 
 TEST_F(TradeHistory, AppendsOneLinePerEndedDayWithDeals) {
   const auto diary = FreshDir() / "Diary";
-  EXPECT_FALSE(WriteHistoryRecord(diary, Stats(), "2024-03-15", ended));
+  EXPECT_EQ(WriteHistoryRecord(diary, Stats(), "2024-03-15", ended), std::nullopt);
   EXPECT_FALSE(std::filesystem::exists(diary / kTradeHistoryFileName));
 
   Deal(1, 8000);
   Deal(2, 8010);
-  ASSERT_TRUE(WriteHistoryRecord(diary, Stats(), "2024-03-15", ended));
-  ASSERT_TRUE(WriteHistoryRecord(diary, Stats(), "2024-03-15", ended));
+  ASSERT_EQ(WriteHistoryRecord(diary, Stats(), "2024-03-15", ended), std::nullopt);
+  ASSERT_EQ(WriteHistoryRecord(diary, Stats(), "2024-03-15", ended), std::nullopt);
   const std::string line = HistoryRecordLine(Stats(), "2024-03-15", ended);
   EXPECT_EQ(ReadFile(diary / kTradeHistoryFileName), Utf8ToCp950(line + line));
 
@@ -73,6 +76,44 @@ TEST_F(TradeHistory, AppendsOneLinePerEndedDayWithDeals) {
   EXPECT_EQ(rows[1].fields[1], "2024-03-15");
   EXPECT_EQ(rows[1].fields[3], "100.0%");
   EXPECT_EQ(rows[1].fields[9], "101536");
+}
+
+TEST_F(TradeHistory, AFailedAppendLeavesTheFileAsItWasAndSaysSo) {
+  Deal(1, 8000);
+  Deal(2, 8010);
+  const std::string old = Utf8ToCp950(HistoryRecordLine(Stats(), "2024-03-14", ended));
+  struct Case {
+    const char* name;
+    bool historyIsAFolder;  // cannot be opened at all
+    rlim_t roomLeft;        // bytes the file may still grow by
+  };
+  const Case cases[] = {
+      {"disk full in the middle of the line", false, 10},
+      {"disk full before the line", false, 0},
+      {"file cannot be opened", true, 1 << 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto diary = FreshDir() / "Diary";
+    std::filesystem::create_directories(diary);
+    const auto history = diary / kTradeHistoryFileName;
+    if (c.historyIsAFolder)
+      std::filesystem::create_directories(history);
+    else
+      WriteFile(history, old);
+
+    std::optional<UserMessage> failed;
+    {
+      FileSizeCap cap(old.size() + c.roomLeft);
+      failed = WriteHistoryRecord(diary, Stats(), "2024-03-15", ended);
+    }
+    ASSERT_TRUE(failed.has_value());
+    EXPECT_EQ(failed->caption, "錯誤");
+    EXPECT_NE(failed->text.find("歷史交易記錄檔"), std::string::npos) << failed->text;
+    if (!c.historyIsAFolder) {
+      EXPECT_EQ(ReadFile(history), old);
+    }
+  }
 }
 
 std::string HistoryLine(int n) {
@@ -160,6 +201,62 @@ TEST(TradeDiary, TwoLinesRoundTripAndThePlaceholder) {
     EXPECT_EQ(ReadFile(diary / "2024-03-15.DAT"), Utf8ToCp950(c.file));
     EXPECT_EQ(LoadDiary(diary, "2024-03-15"), c.reloaded);
   }
+}
+
+// Every rewrite goes through a file beside the old one, so a disk that fills
+// up halfway leaves the old file whole (and the list as the file has it).
+TEST(TradeRecordFiles, AFullDiskLeavesTheOldFileWhole) {
+  const auto diary = FreshDir() / "Diary";
+  std::filesystem::create_directories(diary);
+  std::string history;
+  for (int n = 1; n <= 5; ++n) history += HistoryLine(n);
+  const std::string diaryText = Utf8ToCp950("舊的日誌\r\n");
+  const std::string export_ = "an earlier export\r\n";
+  WriteFile(diary / kTradeHistoryFileName, history);
+  WriteFile(diary / "2024-03-15.DAT", diaryText);
+  WriteFile(diary / kHistoryExportName, export_);
+
+  std::vector<HistoryRow> rows = ReadTradeHistory(diary);
+  ASSERT_EQ(rows.size(), 5u);
+  rows[1].checked = true;
+  ScriptedPrompter yes;
+  yes.answers = {PromptAnswer::Yes};
+
+  struct Case {
+    const char* name;
+    std::function<std::optional<UserMessage>()> write;
+    std::filesystem::path file;
+    std::string old;
+    const char* message;  // a prefix of it
+  };
+  const Case cases[] = {
+      {"刪除選取", [&] { return DeleteSelectedHistory(yes, diary, rows); },
+       diary / kTradeHistoryFileName, history, "無法寫入歷史交易記錄檔"},
+      {"儲存日誌",
+       [&] {
+         return std::optional<UserMessage>(
+             SaveDiary(diary, "2024-03-15", "新的日誌，比舊的長得多\n第二行\n"));
+       },
+       diary / "2024-03-15.DAT", diaryText, "無法儲存檔案請回報該問題"},
+      {"匯出記錄", [&] { return ExportTradeHistory(diary / kHistoryExportName, rows); },
+       diary / kHistoryExportName, export_, kExportFileFailed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<UserMessage> result;
+    {
+      FileSizeCap cap(8);
+      result = c.write();
+    }
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->text.rfind(c.message, 0), 0u) << result->text;
+    EXPECT_EQ(ReadFile(c.file), c.old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(diary),
+                            std::filesystem::directory_iterator()),
+              3)
+        << "a temporary file was left behind";
+  }
+  EXPECT_EQ(rows.size(), 5u);
 }
 
 TEST(TradeDiary, SaveFailureIsReported) {

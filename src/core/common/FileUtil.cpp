@@ -54,6 +54,46 @@ void MakeWritable(const fs::path& path) {
                   ec);
 }
 
+namespace {
+
+// Writes all of `bytes`; an error text when the system refuses part of them.
+std::string WriteAll(int fd, std::string_view bytes) {
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return std::strerror(errno);
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string AppendToFile(const fs::path& path, std::string_view bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0) return "無法寫入檔案 " + path.string() + "：" + std::strerror(errno);
+  struct stat before {};
+  if (::fstat(fd, &before) != 0) {
+    const std::string error = std::strerror(errno);
+    ::close(fd);
+    return "無法寫入檔案 " + path.string() + "：" + error;
+  }
+  std::string error = WriteAll(fd, bytes);
+  // A full disk may only show when the data is forced out.
+  if (error.empty() && ::fsync(fd) != 0) error = std::strerror(errno);
+  // A file that cannot be cut back is still reported, with both reasons.
+  if (!error.empty() && ::ftruncate(fd, before.st_size) != 0)
+    error += std::string("；") + std::strerror(errno);
+  if (::close(fd) != 0 && error.empty()) error = std::strerror(errno);
+  if (!error.empty()) return "無法寫入檔案 " + path.string() + "：" + error;
+  return {};
+}
+
 std::string WriteFileAtomically(const fs::path& path, std::string_view bytes) {
   std::error_code ec;
   const bool existed = fs::exists(path, ec);
@@ -67,19 +107,7 @@ std::string WriteFileAtomically(const fs::path& path, std::string_view bytes) {
   temp += ".tmp" + std::to_string(::getpid());
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return "無法寫入檔案 " + path.string() + "：" + std::strerror(errno);
-  const char* p = bytes.data();
-  size_t left = bytes.size();
-  std::string error;
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = std::strerror(errno);
-      break;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
+  std::string error = WriteAll(fd, bytes);
   if (error.empty() && ::fsync(fd) != 0) error = std::strerror(errno);
   if (::close(fd) != 0 && error.empty()) error = std::strerror(errno);
   if (error.empty()) {

@@ -21,6 +21,11 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 // made writable first. Returns an error text, empty on success.
 std::string WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
+// Appends to the file, creating it when missing. A failed or short write (a
+// full disk) cuts the file back to its old length, so no torn line is left.
+// Returns an error text, empty on success.
+std::string AppendToFile(const std::filesystem::path& path, std::string_view bytes);
+
 // Clears a read-only attribute: gives the owner read and write permission.
 void MakeWritable(const std::filesystem::path& path);
 

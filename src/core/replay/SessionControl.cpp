@@ -136,9 +136,12 @@ bool EndSession(ReplayContext& ctx, Prompter& prompter, const SessionEndOptions&
   ctx.sink.RedrawChartsFully();
 
   // Without a diary folder (a headless run) there is nowhere to keep a record.
-  if (!options.diaryFolder.empty())
-    WriteHistoryRecord(options.diaryFolder, ComputeAccountStatistics(trade.account, trade.state),
-                       ctx.day.dateText, options.endedAt ? *options.endedAt : LocalNow());
+  if (!options.diaryFolder.empty()) {
+    const std::optional<UserMessage> failed = WriteHistoryRecord(
+        options.diaryFolder, ComputeAccountStatistics(trade.account, trade.state), ctx.day.dateText,
+        options.endedAt ? *options.endedAt : LocalNow());
+    if (failed) prompter.Message(failed->text, failed->caption);
+  }
   EndOfDayReset(trade);
 
   clock.clockText.clear();

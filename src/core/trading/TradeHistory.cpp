@@ -13,6 +13,10 @@ namespace kestrel {
 
 namespace {
 
+constexpr const char* kRewriteFailed = "無法寫入歷史交易記錄檔，請確認 Diary 資料夾可以寫入。";
+constexpr const char* kAppendFailed =
+    "無法將本日交易寫入歷史交易記錄檔，請確認 Diary 資料夾可以寫入且磁碟尚有空間。";
+
 std::string RowsFileText(const std::vector<HistoryRow>& rows) {
   std::string text;
   for (const HistoryRow& row : rows) {
@@ -25,11 +29,15 @@ std::string RowsFileText(const std::vector<HistoryRow>& rows) {
   return text;
 }
 
+// The rows change only once the file holds them, so the list never shows
+// what the file does not.
 std::optional<UserMessage> Rewrite(const std::filesystem::path& diaryFolder,
-                                   const std::vector<HistoryRow>& rows) {
-  if (WriteFileAtomically(TradeHistoryPath(diaryFolder), Utf8ToCp950(RowsFileText(rows))).empty())
-    return std::nullopt;
-  return UserMessage{"無法寫入歷史交易記錄檔，請確認 Diary 資料夾可以寫入。", kCaptionError};
+                                   std::vector<HistoryRow>& rows, std::vector<HistoryRow> kept) {
+  const std::string bytes = Utf8ToCp950(RowsFileText(kept));
+  if (!WriteFileAtomically(TradeHistoryPath(diaryFolder), bytes).empty())
+    return UserMessage{kRewriteFailed, kCaptionError};
+  rows = std::move(kept);
+  return std::nullopt;
 }
 
 }  // namespace
@@ -64,15 +72,16 @@ std::string HistoryRecordLine(const AccountStatistics& s, const std::string& dat
   return line + "\r\n";
 }
 
-bool WriteHistoryRecord(const std::filesystem::path& diaryFolder, const AccountStatistics& stats,
-                        const std::string& dateText, const LocalDateTime& endedAt) {
-  if (stats.lotsTraded == 0) return false;
+std::optional<UserMessage> WriteHistoryRecord(const std::filesystem::path& diaryFolder,
+                                              const AccountStatistics& stats,
+                                              const std::string& dateText,
+                                              const LocalDateTime& endedAt) {
+  if (stats.lotsTraded == 0) return std::nullopt;
   std::error_code ec;
   std::filesystem::create_directories(diaryFolder, ec);
-  std::ofstream out(TradeHistoryPath(diaryFolder), std::ios::binary | std::ios::app);
-  if (!out) return false;
-  out << Utf8ToCp950(HistoryRecordLine(stats, dateText, endedAt));
-  return static_cast<bool>(out.flush());
+  const std::string line = Utf8ToCp950(HistoryRecordLine(stats, dateText, endedAt));
+  if (AppendToFile(TradeHistoryPath(diaryFolder), line).empty()) return std::nullopt;
+  return UserMessage{kAppendFailed, kCaptionError};
 }
 
 std::vector<HistoryRow> ReadTradeHistory(const std::filesystem::path& diaryFolder) {
@@ -101,8 +110,10 @@ std::optional<UserMessage> DeleteSelectedHistory(Prompter& prompter,
   if (prompter.Ask("要刪除選取的紀錄嗎?", kCaptionWarning, PromptButtons::YesNo) !=
       PromptAnswer::Yes)
     return std::nullopt;
-  std::erase_if(rows, [](const HistoryRow& r) { return r.checked; });
-  return Rewrite(diaryFolder, rows);
+  std::vector<HistoryRow> kept;
+  for (const HistoryRow& row : rows)
+    if (!row.checked) kept.push_back(row);
+  return Rewrite(diaryFolder, rows, std::move(kept));
 }
 
 std::optional<UserMessage> DeleteAllHistory(Prompter& prompter,
@@ -110,8 +121,7 @@ std::optional<UserMessage> DeleteAllHistory(Prompter& prompter,
                                             std::vector<HistoryRow>& rows) {
   if (prompter.Ask("要刪除全部紀錄嗎?", kCaptionWarning, PromptButtons::YesNo) != PromptAnswer::Yes)
     return std::nullopt;
-  rows.clear();
-  return Rewrite(diaryFolder, rows);
+  return Rewrite(diaryFolder, rows, {});
 }
 
 std::string HistoryExportText(const std::vector<HistoryRow>& rows) {

@@ -37,22 +37,27 @@ std::string HistoryRecordLine(const AccountStatistics& stats, const std::string&
                               const LocalDateTime& endedAt);
 
 // The end-of-day record: appends the line for a day with deals, creating the
-// folder and file as needed. False when nothing was written (no deals, or the
-// file could not be opened, which is not reported). Not thread-safe.
-bool WriteHistoryRecord(const std::filesystem::path& diaryFolder, const AccountStatistics& stats,
-                        const std::string& dateText, const LocalDateTime& endedAt);
+// folder and file as needed. A day without deals writes and says nothing. A
+// failed append leaves the file as it was and returns the message to show.
+// Not thread-safe.
+std::optional<UserMessage> WriteHistoryRecord(const std::filesystem::path& diaryFolder,
+                                              const AccountStatistics& stats,
+                                              const std::string& dateText,
+                                              const LocalDateTime& endedAt);
 
 // The history window's rows, read from the file (created empty when missing);
 // a line with fewer fields reads the missing ones as empty.
 std::vector<HistoryRow> ReadTradeHistory(const std::filesystem::path& diaryFolder);
 
 // "刪除選取": asks, then drops the ticked rows and rewrites the file from the
-// rest. Returns a message when the file cannot be written.
+// rest. The file is replaced whole or not at all; when it cannot be written
+// the rows stay as they were and the message is returned.
 std::optional<UserMessage> DeleteSelectedHistory(Prompter& prompter,
                                                  const std::filesystem::path& diaryFolder,
                                                  std::vector<HistoryRow>& rows);
 
-// "刪除全部": asks, then empties the list and truncates the file.
+// "刪除全部": asks, then empties the list and truncates the file (rows kept
+// and a message returned when it cannot be written).
 std::optional<UserMessage> DeleteAllHistory(Prompter& prompter,
                                             const std::filesystem::path& diaryFolder,
                                             std::vector<HistoryRow>& rows);
