@@ -404,8 +404,9 @@ TEST(BookPanel, EmptyBookShowsDashesAndZeroTotals) {
   for (const auto& call : canvas.calls)
     if (call.text == "--") {
       ++dashes;
-      if (call.op == Op::Text && (call.x1 == 140 || call.x1 == 260))
+      if (call.op == Op::Text && (call.x1 == 140 || call.x1 == 260)) {
         EXPECT_EQ(call.colour, c.TICK_COLOR_EQ);
+      }
     }
   EXPECT_EQ(dashes, 20);
   const auto texts = canvas.Of(Op::Text);
