@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
 
@@ -11,8 +13,11 @@
 
 #include "ChartDay.h"
 #include "FrameFixture.h"
+#include "ModalDriver.h"
 #include "app/CommandRules.h"
+#include "trading/DlgConfig.h"
 #include "trading/DlgTradeFast.h"
+#include "trading/DlgTradeSimple.h"
 #include "trading/FastTradeList.h"
 #include "trading/LadderTableModel.h"
 #include "trading/TradePanels.h"
@@ -300,6 +305,25 @@ TEST_F(Ladder, MenuKeysShowThePanels) {
     ASSERT_NE(panel, nullptr) << c.command;
     EXPECT_TRUE(panel->isVisible()) << c.command;
   }
+}
+
+// A contract changed in the trading settings reaches the simple panel's
+// product box at once.
+TEST_F(Ladder, ASavedContractRefillsTheSimplePanel) {
+  Make();
+  *Ctx().day = *SmallChartDay();
+  ASSERT_TRUE(frame->RunCommand(kCmdSimplePanel));
+  QComboBox& product = *frame->Trading().Simple()->findChild<QComboBox*>("product");
+  ASSERT_EQ(product.currentText(), "小台指");
+  ModalDriver driver;
+  driver.Then<CDlgConfig>([](CDlgConfig& dialog) {
+    dialog.findChild<QRadioButton*>("large")->setChecked(true);
+    QTest::mouseClick(dialog.findChild<QPushButton*>("save"), Qt::LeftButton);
+  });
+  ASSERT_TRUE(frame->RunCommand(kCmdTradingSettings));
+  EXPECT_EQ(product.count(), 1);
+  EXPECT_EQ(product.currentText(), "大台指");
+  EXPECT_EQ(Ctx().account.pointValue, 200);
 }
 
 }  // namespace

@@ -29,15 +29,18 @@
 #include "panels/OrderReportModel.h"
 #include "panels/PlaceholderPane.h"
 #include "panels/Right5BView.h"
-#include "panels/RightUpView.h"
 #include "panels/RightDownView.h"
 #include "panels/RightOrderView.h"
+#include "panels/RightUpView.h"
 #include "panels/StockListTableModel.h"
 #include "panels/TickListTableModel.h"
 #include "replay/DlgProgress.h"
-#include "trading/TradePanels.h"
 #include "replay/DlgTimeBack.h"
 #include "replay/DlgTrainNote.h"
+#include "trading/DlgConfig.h"
+#include "trading/DlgTradeDiary.h"
+#include "trading/DlgTradeHistory.h"
+#include "trading/TradePanels.h"
 #include "widgets/ColoredStatusBar.h"
 #include "widgets/FlatSplitter.h"
 #include "widgets/MessageBoxPrompter.h"
@@ -391,6 +394,17 @@ bool CMainFrame::RunCommand(int id) {
     case kCmdEasyPanel:
     case kCmdFastLadder:
     case kCmdAccountWindow: trading_->ShowPanel(id); break;
+    case kCmdTradeHistory:
+      CDlgTradeHistory(ctx_->config.folders.diary, *prompter_, this).exec();
+      break;
+    case kCmdTradeDiary:
+      CDlgTradeDiary(ctx_->config.folders.diary, ctx_->day->dateText, *prompter_, this).exec();
+      break;
+    case kCmdTradingSettings: {
+      CDlgConfig dialog(ctx_->config.folders.SetupIni(), ctx_->account, s, *prompter_, this);
+      if (dialog.exec() == QDialog::Accepted) trading_->RefillProduct(dialog.ProductName());
+      break;
+    }
     case kCmdSmallPanelFont:
     case kCmdLargePanelFont:
       s.FAST_TRADE_BIGUI = id == kCmdLargePanelFont ? 1 : 0;

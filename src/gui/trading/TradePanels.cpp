@@ -144,6 +144,10 @@ void TradePanels::Recentre() {
   if (fast_ != nullptr) fast_->List().Recentre(ctx_.day->lastPrice);
 }
 
+void TradePanels::RefillProduct(const QString& productName) {
+  if (simple_ != nullptr) simple_->RefillProduct(productName);
+}
+
 void TradePanels::ApplyFont() {
   if (fast_ == nullptr) return;
   fast_->List().SetLargeFont(ctx_.settings.FAST_TRADE_BIGUI == 1);

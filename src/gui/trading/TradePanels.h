@@ -63,6 +63,8 @@ class TradePanels final : public QObject, public TradeDesk {
   // A heartbeat's ladder refresh: the recorded book, or one made up from the quote.
   void RefreshFromBook();
   void RefreshFromQuote();
+  // The simple panel's product box after the trading settings were saved.
+  void RefillProduct(const QString& productName);
   // The ladder's font after FAST_TRADE_BIGUI changed.
   void ApplyFont();
   // The generator of the made-up book (seeded with the time at start).
