@@ -1,5 +1,6 @@
 #include "DayReplay.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -51,6 +52,11 @@ EntryInput Entry(TrainerContext& ctx, EntryPanel panel) {
   return input;
 }
 
+// A price a few points under another, as a ladder row shows it.
+int32_t Below(int32_t price, int32_t points) {
+  return static_cast<int32_t>(std::max<int64_t>(int64_t{price} - points, INT32_MIN));
+}
+
 // A few orders of every kind at points of the day the input decides (the
 // first tick, then every 2,000 heartbeats), so that matching meets its quotes.
 void PlaceOrders(TrainerContext& ctx, int64_t heartbeat, bool& opened) {
@@ -63,10 +69,13 @@ void PlaceOrders(TrainerContext& ctx, int64_t heartbeat, bool& opened) {
   if (!opened || heartbeat % 2000 != 0) return;
   switch (heartbeat / 2000 % 4) {
     case 0:
-      PlaceLimit(ctx.trade, Entry(ctx, EntryPanel::Simple), 2, std::to_string(day.lastPrice + 1));
+      PlaceLimit(ctx.trade, Entry(ctx, EntryPanel::Simple), 2,
+                 std::to_string(int64_t{day.lastPrice} + 1));
       break;
     case 1: PlaceLadderLimit(ctx.trade, Entry(ctx, EntryPanel::Fast), 1, day.bidPrice); break;
-    case 2: PlaceTrigger(ctx.trade, Entry(ctx, EntryPanel::Fast), 2, day.lastPrice - 3); break;
+    case 2:
+      PlaceTrigger(ctx.trade, Entry(ctx, EntryPanel::Fast), 2, Below(day.lastPrice, 3));
+      break;
     default: PlaceMarket(ctx.trade, Entry(ctx, EntryPanel::Fast), 2); break;
   }
 }
