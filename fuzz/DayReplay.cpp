@@ -7,8 +7,11 @@
 #include <system_error>
 
 #include "FuzzFolder.h"
+#include "HeadlessPanes.h"
 #include "app/AppConfig.h"
 #include "app/TrainerContext.h"
+#include "charts/AnalysisRedraw.h"
+#include "charts/KLineWindow.h"
 #include "common/Clock.h"
 #include "common/FileUtil.h"
 #include "common/Prompter.h"
@@ -80,7 +83,7 @@ void PlaceOrders(TrainerContext& ctx, int64_t heartbeat, bool& opened) {
   }
 }
 
-void ReplayOnHeartbeat(TrainerContext& ctx, ManualClock& time) {
+void ReplayOnHeartbeat(TrainerContext& ctx, ManualClock& time, HeadlessPanes& panes) {
   ctx.engine.SetSpeed(kTopSpeed);
   ctx.engine.OpenSession();
   bool opened = false;
@@ -90,7 +93,9 @@ void ReplayOnHeartbeat(TrainerContext& ctx, ManualClock& time) {
     ctx.engine.Heartbeat();
     PlaceOrders(ctx, beat, opened);
   }
-  // The user ends the day: open lots are closed at market, the account folds.
+  // Every display mode at the last step, then the user ends the day: open lots
+  // are closed at market, the account folds.
+  panes.RedrawChartsFully();
   ScriptedPrompter confirm;
   confirm.fallback = PromptAnswer::Ok;
   ctx.engine.EndSession(confirm, SessionEndOptions{});
@@ -144,7 +149,10 @@ void LoadAndReplayDay(std::string_view storedDay, std::string_view storedBook,
   if (!storedBook.empty() && !WriteFileAtomically(bookPath, storedBook).empty()) return;
 
   ManualClock time(0xFFFF0000u);  // just before the 32-bit wrap, which the replay rides over
-  TrainerContext live(DefaultAppConfig(), time);
+  HeadlessPanes panes;
+  TrainerContext live(DefaultAppConfig(), time, {&panes, nullptr, nullptr});
+  panes.Bind(live);
+  live.settings.REAL_5B = storedBook.empty() ? 0 : 1;
   ScriptedPrompter messages;
   RecordingSleeper noWaits;
   StockListLoadSink sink(live.stockList);
@@ -159,9 +167,13 @@ void LoadAndReplayDay(std::string_view storedDay, std::string_view storedBook,
     if (WriteFileAtomically(notesPath, notesFile).empty()) LoadTrainingNotes(live.notes, notesPath);
     Remove(notesPath);
   }
-  // The K-line modes of both charts, so their views follow every bar.
-  live.views.view[0].mode = 8;
-  live.views.view[1].mode = 9;
+  // Chart I on the futures trend, chart II on the 1-minute bars with the
+  // analysis pane's KD following it.
+  live.views.view[0].mode = kModeFutures;
+  live.views.view[1].mode = 8;
+  live.views.analysisMode = 8;
+  live.settings.TECH_VIEWMODE = kAnalysisKDMode;
+  SwitchToPeriod(live.day->Series(PeriodOfMode(8)), live.views.view[1], 1);
 
   ManualClock fastTime;
   TrainerContext fast(DefaultAppConfig(), fastTime);
@@ -170,7 +182,7 @@ void LoadAndReplayDay(std::string_view storedDay, std::string_view storedBook,
   fast.engine.SetSpeed(kTopSpeed);
   fast.engine.FastPlayback();
 
-  ReplayOnHeartbeat(live, time);
+  ReplayOnHeartbeat(live, time, panes);
 }
 
 }  // namespace kestrel::fuzz
