@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -50,8 +51,7 @@ std::optional<std::string> ReadWholeFile(const fs::path& path) {
 
 void MakeWritable(const fs::path& path) {
   std::error_code ec;
-  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add,
-                  ec);
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
 }
 
 namespace {
@@ -72,10 +72,27 @@ std::string WriteAll(int fd, std::string_view bytes) {
   return {};
 }
 
+// What completes the file's last line: `lineEnd`, or the part of it missing
+// after a torn end (only LF after a lone CR); nothing for an empty or ended file.
+std::string MissingLineEnd(int fd, off_t size, std::string_view lineEnd) {
+  if (lineEnd.empty() || size == 0) return {};
+  std::string tail(std::min<size_t>(lineEnd.size(), static_cast<size_t>(size)), '\0');
+  const ssize_t n = ::pread(fd, tail.data(), tail.size(), size - static_cast<off_t>(tail.size()));
+  if (n != static_cast<ssize_t>(tail.size())) return std::string(lineEnd);
+  // The longest start of lineEnd that the file already ends with.
+  for (size_t have = std::min(tail.size(), lineEnd.size()); have > 0; --have) {
+    if (std::string_view(tail).substr(tail.size() - have) == lineEnd.substr(0, have))
+      return std::string(lineEnd.substr(have));
+  }
+  return std::string(lineEnd);
+}
+
 }  // namespace
 
-std::string AppendToFile(const fs::path& path, std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+std::string AppendToFile(const fs::path& path, std::string_view bytes, std::string_view lineEnd) {
+  // Reading is needed only to look at the last line's end.
+  const int access = lineEnd.empty() ? O_WRONLY : O_RDWR;
+  const int fd = ::open(path.c_str(), access | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) return "無法寫入檔案 " + path.string() + "：" + std::strerror(errno);
   struct stat before {};
   if (::fstat(fd, &before) != 0) {
@@ -83,7 +100,8 @@ std::string AppendToFile(const fs::path& path, std::string_view bytes) {
     ::close(fd);
     return "無法寫入檔案 " + path.string() + "：" + error;
   }
-  std::string error = WriteAll(fd, bytes);
+  const std::string repair = MissingLineEnd(fd, before.st_size, lineEnd);
+  std::string error = WriteAll(fd, repair + std::string(bytes));
   // A full disk may only show when the data is forced out.
   if (error.empty() && ::fsync(fd) != 0) error = std::strerror(errno);
   // A file that cannot be cut back is still reported, with both reasons.

@@ -21,10 +21,13 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 // made writable first. Returns an error text, empty on success.
 std::string WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
-// Appends to the file, creating it when missing. A failed or short write (a
-// full disk) cuts the file back to its old length, so no torn line is left.
-// Returns an error text, empty on success.
-std::string AppendToFile(const std::filesystem::path& path, std::string_view bytes);
+// Appends to the file, creating it when missing. With a `lineEnd`, a file that
+// is not empty and does not end with it (a line torn by an earlier failure) is
+// ended first, so the new bytes never continue a torn line. A failed or short
+// write (a full disk) cuts the file back to its old length, so no torn line is
+// left. Returns an error text, empty on success.
+std::string AppendToFile(const std::filesystem::path& path, std::string_view bytes,
+                         std::string_view lineEnd = {});
 
 // Clears a read-only attribute: gives the owner read and write permission.
 void MakeWritable(const std::filesystem::path& path);
