@@ -112,31 +112,85 @@ std::string AppendToFile(const fs::path& path, std::string_view bytes, std::stri
   return {};
 }
 
+namespace {
+
+constexpr std::string_view kTemporaryMark = ".tmp";
+
+// The file a chain of symbolic links ends at (the path itself when it is no
+// link), so that a write replaces the target and keeps the link.
+fs::path FinalTarget(const fs::path& path) {
+  fs::path current = path;
+  for (int hops = 0; hops < 40; ++hops) {  // the system's own bound on link chains
+    std::error_code ec;
+    if (!fs::is_symlink(current, ec)) return current;
+    const fs::path next = fs::read_symlink(current, ec);
+    if (ec) return current;
+    current = next.is_absolute() ? next : current.parent_path() / next;
+  }
+  return current;
+}
+
+// Makes a rename in `folder` survive a crash; a file system that cannot sync a
+// folder (EINVAL) has nothing to make durable.
+std::string SyncFolder(const fs::path& folder) {
+  const fs::path dir = folder.empty() ? fs::path(".") : folder;
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  std::string error;
+  if (::fsync(fd) != 0 && errno != EINVAL) error = std::strerror(errno);
+  ::close(fd);
+  return error;
+}
+
+}  // namespace
+
+fs::path AtomicWriteTemporary(const fs::path& path) {
+  fs::path temp = path;
+  temp += std::string(kTemporaryMark) + std::to_string(::getpid());
+  return temp;
+}
+
+bool IsAtomicWriteTemporary(std::string_view fileName, std::string* base) {
+  const size_t mark = fileName.rfind(kTemporaryMark);
+  if (mark == std::string_view::npos || mark == 0) return false;
+  const std::string_view digits = fileName.substr(mark + kTemporaryMark.size());
+  if (digits.empty()) return false;
+  for (char c : digits)
+    if (c < '0' || c > '9') return false;
+  if (base != nullptr) *base = std::string(fileName.substr(0, mark));
+  return true;
+}
+
 std::string WriteFileAtomically(const fs::path& path, std::string_view bytes) {
+  const fs::path target = FinalTarget(path);
   std::error_code ec;
-  const bool existed = fs::exists(path, ec);
+  const bool existed = fs::exists(target, ec);
   fs::perms keep = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                    fs::perms::others_read;
   if (existed) {
-    MakeWritable(path);
-    keep = fs::status(path, ec).permissions();
+    MakeWritable(target);
+    keep = fs::status(target, ec).permissions();
   }
-  fs::path temp = path;
-  temp += ".tmp" + std::to_string(::getpid());
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // Created only here and now: an existing file or link of that name (another
+  // writer's, or planted) is never written through or removed.
+  const fs::path temp = AtomicWriteTemporary(target);
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return "無法寫入檔案 " + path.string() + "：" + std::strerror(errno);
   std::string error = WriteAll(fd, bytes);
+  if (error.empty() && ::fchmod(fd, static_cast<mode_t>(keep)) != 0) error = std::strerror(errno);
   if (error.empty() && ::fsync(fd) != 0) error = std::strerror(errno);
   if (::close(fd) != 0 && error.empty()) error = std::strerror(errno);
   if (error.empty()) {
-    fs::permissions(temp, keep, ec);
-    fs::rename(temp, path, ec);
+    fs::rename(temp, target, ec);
     if (ec) error = ec.message();
   }
   if (!error.empty()) {
     fs::remove(temp, ec);
     return "無法寫入檔案 " + path.string() + "：" + error;
   }
+  // The rename is in the folder's entries; without this a crash may undo it.
+  error = SyncFolder(target.parent_path());
+  if (!error.empty()) return "無法寫入檔案 " + path.string() + "：" + error;
   return {};
 }
 
