@@ -1,4 +1,3 @@
-#include <QApplication>
 #include <QScreen>
 
 #include <cstdlib>
@@ -6,8 +5,10 @@
 #include <string_view>
 
 #include "app/AppConfig.h"
+#include "app/OutOfMemory.h"
 #include "app/ProgramLocale.h"
 #include "app/StartupFiles.h"
+#include "app/TrainerApplication.h"
 #include "app/TrainerFrame.h"
 #include "common/InstanceLock.h"
 #include "widgets/MessageBoxPrompter.h"
@@ -32,7 +33,9 @@ int main(int argc, char** argv) {
   // Taken before anything else, checked only once the settings are read.
   InstanceLock instance(folders.work / kInstanceLockName);
 
-  QApplication app(argc, argv);
+  // Nothing ends the program without saying why, on any thread.
+  InstallTerminateMessage();
+  TrainerApplication app(argc, argv);
   SetProgramLocale();
 
   MessageBoxPrompter prompter;
