@@ -43,6 +43,8 @@ std::unique_ptr<PracticeService> PracticeService::Open(const fs::path& folder,
   std::unique_ptr<PracticeService> service(new PracticeService(folder, options));
   service->database_ = Database::Open(file, error);
   if (!service->database_) return nullptr;
+  if (Database::ReadableByOthers(file))
+    service->log_(file.string() + " holds password hashes and others may read it: make it 0600");
   service->accounts_ = std::make_unique<AccountStore>(*service->database_, service->hasher_);
   service->classroom_ = std::make_unique<Classroom>(*service->database_);
   service->pictures_ = std::make_unique<PictureCache>(service->data_);

@@ -43,7 +43,9 @@ void Apply(const Reply& reply, std::counting_semaphore<>& streams, httplib::Resp
     res.set_content(reply.body, reply.contentType);
     return;
   }
-  auto file = std::make_shared<OpenFile>(::open(reply.file.c_str(), O_RDONLY | O_CLOEXEC));
+  // The path has its links resolved already; a link put there since is refused.
+  auto file =
+      std::make_shared<OpenFile>(::open(reply.file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
   struct stat info {};
   if (file->fd < 0 || ::fstat(file->fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     const Reply missing = Reply::NotFound();
