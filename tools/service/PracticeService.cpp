@@ -52,7 +52,8 @@ std::unique_ptr<PracticeService> PracticeService::Open(const fs::path& folder,
   service->context_ = std::make_unique<ServiceContext>(
       ServiceContext{service->data_, *service->accounts_, *service->classroom_, *service->pictures_,
                      options.today ? options.today : std::function<Date()>(Today),
-                     [self](size_t count) { return self->RandomIndex(count); }});
+                     [self](size_t count) { return self->RandomIndex(count); },
+                     options.now ? options.now : std::chrono::steady_clock::now});
   service->router_ = std::make_unique<ServiceRouter>(*service->context_, service->log_);
   return service;
 }

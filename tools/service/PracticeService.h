@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -26,6 +27,8 @@ struct ServiceOptions {
   std::optional<uint32_t> randomSeed;  // empty: seeded from the system
   WarningSink log;                     // empty: standard error
   bool createDatabase = false;         // otherwise the database must exist
+  // The clock that waits after failed attempts run on; empty: the steady clock.
+  std::function<std::chrono::steady_clock::time_point()> now;
 };
 
 // Everything one data folder's service is made of, wired together: the

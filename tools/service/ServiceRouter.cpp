@@ -19,13 +19,14 @@ ServiceRouter::ServiceRouter(ServiceContext& context, WarningSink log, TargetLim
   helpPages_.Register(pages_);
 }
 
-Reply ServiceRouter::Route(std::string_view rawTarget) {
+Reply ServiceRouter::Route(std::string_view rawTarget, std::string_view client) {
   RequestTarget target;
   switch (ParseRequestTarget(rawTarget, target, limits_)) {
     case 0: break;
     case 414: return Reply::Status(414, "URI Too Long");
     default: return Reply::Status(400, "Bad Request");
   }
+  target.client = client;
   try {
     return Dispatch(target);
   } catch (const std::exception& e) {

@@ -20,7 +20,8 @@ class ServiceRouter {
   explicit ServiceRouter(ServiceContext& context, WarningSink log = nullptr,
                          TargetLimits limits = {});
 
-  Reply Route(std::string_view rawTarget);
+  // `client` is the address the request came from.
+  Reply Route(std::string_view rawTarget, std::string_view client = {});
 
  private:
   Reply Dispatch(const RequestTarget& target);

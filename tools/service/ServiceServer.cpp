@@ -110,7 +110,7 @@ ServiceServer::ServiceServer(ServiceRouter& router, ServerOptions options)
       res.set_content("Method Not Allowed\n", "text/plain; charset=US-ASCII");
       return httplib::Server::HandlerResponse::Handled;
     }
-    Apply(router_.Route(req.target), streams_, res);
+    Apply(router_.Route(req.target, req.remote_addr), streams_, res);
     return httplib::Server::HandlerResponse::Handled;
   });
   // Errors the library answers itself (a bad request line, a long URI) get a
