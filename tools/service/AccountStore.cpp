@@ -176,6 +176,12 @@ std::string AccountStore::Load(std::string_view id, Account& account) {
   return select.Text(7);
 }
 
+std::string AccountStore::NewestStoredHash() {
+  auto lock = db_.Lock();
+  Statement select = db_.Prepare("SELECT pwhash FROM accounts ORDER BY rowid DESC LIMIT 1");
+  return select.Step() ? select.Text(0) : std::string();
+}
+
 void AccountStore::CountFailure(std::string_view id) {
   auto lock = db_.Lock();
   Statement fail = db_.Prepare(
@@ -190,7 +196,7 @@ bool AccountStore::UnlockByOwner(std::string_view id, std::string_view password)
   Account account;
   const std::string stored = Load(id, account);
   if (stored.empty()) {
-    hasher_.VerifyNothing(password);
+    hasher_.VerifyNothing(password, NewestStoredHash());
     return false;
   }
   if (!hasher_.Verify(stored, password)) {
@@ -205,7 +211,7 @@ Auth AccountStore::Authenticate(std::string_view id, std::string_view password) 
   if (id.empty() || password.empty()) return auth;
   const std::string stored = Load(id, auth.account);
   if (stored.empty()) {
-    hasher_.VerifyNothing(password);
+    hasher_.VerifyNothing(password, NewestStoredHash());
     auth.status = AuthStatus::kUnknown;
     return auth;
   }

@@ -65,7 +65,9 @@ class AccountStore {
   // Adds the practice accounts that are missing; returns how many were added.
   int SeedPracticeAccounts();
 
-  // Checks id and password. A wrong password counts towards the lock.
+  // Checks id and password. A wrong password counts towards the lock. Throws
+  // ServiceBusy when the check would have to wait in a full line; nothing is
+  // counted then.
   Auth Authenticate(std::string_view id, std::string_view password);
 
   // The one-place rule: an account held under another session code is refused.
@@ -88,6 +90,8 @@ class AccountStore {
                  std::optional<std::string_view> value = std::nullopt);
   // The account and its stored hash; an empty hash when there is no such account.
   std::string Load(std::string_view id, Account& account);
+  // What an unknown id is checked against, so that it costs what a known one costs.
+  std::string NewestStoredHash();
   // One more wrong password in a row; the fifth locks the account.
   void CountFailure(std::string_view id);
 

@@ -17,7 +17,7 @@ WarningSink StandardError() {
 PracticeService::PracticeService(const fs::path& folder, ServiceOptions options)
     : log_(options.log ? options.log : StandardError()),
       data_(folder, log_),
-      hasher_(options.hashCost) {
+      hasher_(options.hashCost, options.checksWaiting) {
   if (options.randomSeed) {
     random_.seed(*options.randomSeed);
   } else {

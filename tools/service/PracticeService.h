@@ -27,6 +27,8 @@ struct ServiceOptions {
   std::optional<uint32_t> randomSeed;  // empty: seeded from the system
   WarningSink log;                     // empty: standard error
   bool createDatabase = false;         // otherwise the database must exist
+  // Requests that may wait for a slow password check; more are answered busy.
+  int checksWaiting = PasswordHasher::kChecksWaiting;
   // The clock that waits after failed attempts run on; empty: the steady clock.
   std::function<std::chrono::steady_clock::time_point()> now;
 };
@@ -42,6 +44,7 @@ class PracticeService {
   Database& database() { return *database_; }
   AccountStore& accounts() { return *accounts_; }
   Classroom& classroom() { return *classroom_; }
+  PasswordHasher& hasher() { return hasher_; }
   ServiceRouter& router() { return *router_; }
   const WarningSink& log() const { return log_; }
 

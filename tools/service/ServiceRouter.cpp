@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "service/SlowCheckGate.h"
+
 namespace kestrel::service {
 
 ServiceRouter::ServiceRouter(ServiceContext& context, WarningSink log, TargetLimits limits)
@@ -29,6 +31,8 @@ Reply ServiceRouter::Route(std::string_view rawTarget, std::string_view client) 
   target.client = client;
   try {
     return Dispatch(target);
+  } catch (const ServiceBusy&) {
+    return Reply::Busy();
   } catch (const std::exception& e) {
     // The path only: queries carry passwords.
     if (log_) log_("error in " + target.path + ": " + e.what());

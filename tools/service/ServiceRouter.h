@@ -13,7 +13,8 @@ namespace kestrel::service {
 
 // Turns one GET request target into its reply: the pages by exact path, the
 // file folders /DATA/, /TICKDATA/, /DB/ and /HISDATA_6631/, and a 404 page for
-// everything else. Never throws: a database failure answers 500 "ERROR".
+// everything else. Never throws: a database failure answers 500 "ERROR", a
+// request that finds the line for password checks full 503 "ERROR".
 // Thread-safe.
 class ServiceRouter {
  public:
