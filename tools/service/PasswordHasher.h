@@ -27,7 +27,7 @@ class PasswordHasher {
   };
 
   static constexpr int kChecksAtOnce = 2;  // each takes tens of megabytes
-  static constexpr int kChecksWaiting = 8;
+  static constexpr int kChecksWaiting = 16;
 
   explicit PasswordHasher(Cost cost = Cost::kInteractive, int checksWaiting = kChecksWaiting);
 
