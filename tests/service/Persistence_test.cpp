@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <map>
 #include <thread>
 
@@ -128,6 +129,21 @@ TEST(PersistenceTest, ARestartedServerKeepsSessionsAndTheClassroom) {
   EXPECT_EQ(Fetch(port, "/net_MasterRead.asp?id=teacher&pwd=teacher&sort=0").body,
             "student1,1,,0,0|student2,0,,0,0|student3,0,,0,0|");
   EXPECT_EQ(Fetch(port, "/net_StudentS1.asp?id=student1&pwd=student").body, "2013/05/06");
+}
+
+// A termination signal can arrive between the start and the serving loop
+// (the serve command stops the server from its signal thread).
+TEST(PersistenceTest, AStopBeforeTheServerRunsIsNotLost) {
+  std::string error;
+  auto service = PracticeService::Open(FreshDir(), CheapOptions(), &error);
+  ASSERT_TRUE(service) << error;
+  ServiceServer server(service->router());
+  ASSERT_EQ(server.Bind("127.0.0.1", 0), "");
+  server.Stop();
+  auto run = std::async(std::launch::async, [&server] { return server.Run(); });
+  const bool returned = run.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+  EXPECT_TRUE(returned) << "the stop was lost and the server kept serving";
+  if (!returned) server.Stop();
 }
 
 // The database holds password hashes: the file and its journals are the
