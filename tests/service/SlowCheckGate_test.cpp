@@ -33,6 +33,27 @@ TEST(SlowCheckGateTest, BeyondTheWaitingLineCallersAreTurnedAwayAtOnce) {
   EXPECT_EQ(gate.running(), 1);
 }
 
+// Unknown ids are checked against a dummy of the stored accounts' cost, read
+// from their hashes.
+TEST(PasswordCostTest, TheCostIsReadFromTheStoredHash) {
+  const PasswordHasher cheap(PasswordHasher::Cost::kCheap);
+  const auto cost = PasswordHasher::CostOf(cheap.Hash("pw"));
+  ASSERT_TRUE(cost);
+  EXPECT_EQ(cost->first, 1u);
+  EXPECT_EQ(cost->second, 8192u);
+  const auto interactive = PasswordHasher::CostOf("$argon2id$v=19$m=65536,t=2,p=1$c2FsdA$aGFzaA");
+  ASSERT_TRUE(interactive);
+  EXPECT_EQ(interactive->first, 2u);
+  EXPECT_EQ(interactive->second, 64u << 20);
+  for (const char* other :
+       {"", "$argon2i$v=19$m=65536,t=2,p=1$c2FsdA$aGFzaA",
+        "$argon2id$v=19$m=65536,t=2,p=4$c2FsdA$aGFzaA", "$argon2id$v=19$m=x,t=2,p=1$",
+        "$argon2id$v=19$m=99999999999999,t=2,p=1$", "$argon2id$v=19$m=65536,t=0,p=1$"}) {
+    SCOPED_TRACE(other);
+    EXPECT_FALSE(PasswordHasher::CostOf(other));
+  }
+}
+
 // A service whose line for slow checks has no room to wait.
 class BusyCheckTest : public ServiceFixture {
  protected:

@@ -11,9 +11,10 @@ namespace kestrel::service {
 // account is held under another session code; "2" locked after too many wrong
 // passwords; "4" expired; "5" a session code that is not six digits.
 //
-// Unlock: "ID" names the account; "pwd" is its own password, or with "by" the
-// password of that instructor of the account's class. "OK" or "ERROR"; an
-// address whose attempts keep failing must wait longer each time.
+// Unlock: "ID" names the account and "pwd" is its own password; or "by" names
+// an instructor who teaches the account's class and "pwd" is the instructor's.
+// "OK" or "ERROR"; an address whose attempts keep failing must wait longer
+// each time.
 class AccountPages {
  public:
   explicit AccountPages(ServiceContext& context)

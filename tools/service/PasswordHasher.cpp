@@ -3,7 +3,6 @@
 #include <sodium.h>
 
 #include <cstdlib>
-#include <optional>
 #include <stdexcept>
 
 namespace kestrel::service {
@@ -14,8 +13,15 @@ constexpr size_t kMaxProven = 100000;
 constexpr size_t kMaxDummies = 4;
 constexpr const char* kNobodysPassword = "not a password of anyone";
 
-// The cost written in an Argon2id string: "$argon2id$v=19$m=65536,t=2,p=1$...".
-std::optional<std::pair<unsigned long long, size_t>> CostOf(std::string_view stored) {
+void InitSodium() {
+  static const int status = sodium_init();
+  if (status < 0) throw std::runtime_error("libsodium cannot be initialised");
+}
+
+}  // namespace
+
+// "$argon2id$v=19$m=65536,t=2,p=1$...": memory in KiB, iterations, one lane.
+std::optional<PasswordHasher::CostPair> PasswordHasher::CostOf(std::string_view stored) {
   constexpr std::string_view kPrefix = "$argon2id$v=19$m=";
   if (stored.substr(0, kPrefix.size()) != kPrefix) return std::nullopt;
   const std::string rest(stored.substr(kPrefix.size(), 40));
@@ -25,19 +31,13 @@ std::optional<std::pair<unsigned long long, size_t>> CostOf(std::string_view sto
   const char* ops = end + 3;
   const unsigned long long iterations = std::strtoull(ops, &end, 10);
   if (end == ops || std::string_view(end).substr(0, 5) != ",p=1$") return std::nullopt;
+  if (kib > crypto_pwhash_MEMLIMIT_SENSITIVE / 1024) return std::nullopt;
   const unsigned long long bytes = kib * 1024;
   if (iterations < crypto_pwhash_OPSLIMIT_MIN || iterations > crypto_pwhash_OPSLIMIT_SENSITIVE ||
-      bytes < crypto_pwhash_MEMLIMIT_MIN || bytes > crypto_pwhash_MEMLIMIT_SENSITIVE)
+      bytes < crypto_pwhash_MEMLIMIT_MIN)
     return std::nullopt;
   return std::make_pair(iterations, static_cast<size_t>(bytes));
 }
-
-void InitSodium() {
-  static const int status = sodium_init();
-  if (status < 0) throw std::runtime_error("libsodium cannot be initialised");
-}
-
-}  // namespace
 
 PasswordHasher::PasswordHasher(Cost cost, int checksWaiting)
     : cost_(cost), gate_(kChecksAtOnce, checksWaiting) {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -40,9 +41,12 @@ class PasswordHasher {
 
   SlowCheckGate& gate() { return gate_; }
 
+  using CostPair = std::pair<unsigned long long, size_t>;  // operations, memory bytes
+  // The cost written in a stored Argon2id string; nothing for another format.
+  static std::optional<CostPair> CostOf(std::string_view stored);
+
  private:
   using Digest = std::array<unsigned char, 32>;
-  using CostPair = std::pair<unsigned long long, size_t>;  // operations, memory bytes
   Digest DigestOf(std::string_view stored, std::string_view password) const;
   std::string DummyLike(std::string_view like);
 
