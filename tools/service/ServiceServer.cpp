@@ -150,13 +150,16 @@ class ReceivedStream final : public httplib::Stream {
   const std::chrono::milliseconds writeTimeout_;
 };
 
-// Connections the process can hold beside its files, database and threads.
+// Connections the process can hold beside the files being sent (one per
+// thread), the database and its own descriptors. Each may buffer a few tens of
+// KiB of a request, hence the ceiling.
 size_t ConnectionsAllowed(size_t threads) {
+  constexpr size_t kMost = 4096;
   rlimit limit{};
-  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 4096;
-  const size_t reserve = 2 * threads + 64;
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kMost;
+  const size_t reserve = threads + 64;
   const size_t files = static_cast<size_t>(limit.rlim_cur);
-  return std::clamp<size_t>(files > reserve ? files - reserve : 0, 16, 16384);
+  return std::clamp<size_t>(files > reserve ? files - reserve : 0, 16, kMost);
 }
 
 }  // namespace
