@@ -5,11 +5,14 @@
 // with chart I on the futures and chart II on the spread view as well, and
 // with every quote pane (the stock list, and the best-five book of a day with
 // a recorded book at 32x and at 8x, where the beat redraws it), and with the
-// ladder panel as well; then the ladder's re-centring alone. Prints figures;
-// asserts nothing.
+// ladder panel as well, and with the whole window as a user sees it (every
+// pane, the ladder and the account window); then the ladder's re-centring
+// alone, the first window's start and the process's peak memory. Prints
+// figures; asserts nothing.
 #include <QApplication>
 #include <QPixmap>
 
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -95,7 +98,7 @@ struct WindowSettings {
   std::function<void(AppConfig&)> configure;       // any further settings
   std::function<void(TrainerContext&)> afterOpen;  // state the session starts with
   int speedCommand = kCmdSpeed32;
-  bool ladder = false;  // the ladder panel shown beside the window
+  std::vector<int> panels;  // window commands run once the session opened (ladder, ...)
 
   const char* name = nullptr;  // shown in the figures' lines; the scroll type if none
 
@@ -138,7 +141,7 @@ void HeartbeatDay(const fs::path& work, const TradingDay& loaded, const WindowSe
   TrainerContext& ctx = w.Context();
   w.frame->RunCommand(kCmdOpenSession);
   if (settings.afterOpen) settings.afterOpen(ctx);
-  if (settings.ladder) w.frame->RunCommand(kCmdFastLadder);
+  for (int command : settings.panels) w.frame->RunCommand(command);
   // Driven by hand on the manual clock; the real timer stays out of it.
   w.frame->StopHeartbeatTimer();
   Timings timings;
@@ -205,6 +208,13 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const fs::path root =
       fs::temp_directory_path() / ("kestrel-gui-bench-" + std::to_string(::getpid()));
+  {
+    // The first window of the process, as the trainer's start shows it.
+    const auto t0 = Steady::now();
+    WindowSettings plain;
+    BenchWindow first(root / "work", TradingDay{}, plain);
+    std::printf("first window shown in %.0f ms\n", Ms(Steady::now() - t0));
+  }
   const TradingDay loaded = GeneratedDay(false);
   const TradingDay withBook = GeneratedDay(true);
   std::printf("day: %zu ticks, platform %s\n", loaded.tickLines.size(),
@@ -259,20 +269,43 @@ int main(int argc, char** argv) {
   // Every pane and the ladder: its made-up book at 32x, the recorded one at 8x.
   WindowSettings ladder = quotes;
   ladder.name = "ladder";
-  ladder.ladder = true;
+  ladder.panels = {kCmdFastLadder};
   WindowSettings ladder8 = ladder;
   ladder8.speedCommand = kCmdSpeed8;
+  // The whole window as a user sees it: chart I on the trend, chart II on
+  // 5-minute K-lines with deal marks and the analysis pane, every quote pane,
+  // the order report, the ladder and the account window.
+  WindowSettings everything = charts;
+  everything.name = "all";
+  everything.configure = [](AppConfig& c) {
+    AppSettings& s = c.settings;
+    s.VIEW_DRAW1 = s.VIEW_BIAS = s.VIEW_STOCKLIST = s.VIEW_ORDER = s.REAL_5B = 1;
+    s.DRAW1_VIEWMODE = 1;
+    s.DRAW2_VIEWMODE = 9;
+    s.TECH_VIEWMODE = 3;
+    s.DRAW2_KLINE_TRADE = 1;
+  };
+  everything.afterOpen = klines.afterOpen;
+  everything.panels = {kCmdFastLadder, kCmdAccountWindow};
+  WindowSettings everything8 = everything;
+  everything8.speedCommand = kCmdSpeed8;
   if (only.isEmpty() || only == "heartbeat") {
     for (const WindowSettings& s : {topDown, bottomUp, stocks, charts, klines, klines16})
       HeartbeatDay(root / "work", loaded, s);
     for (const WindowSettings& s : {quotes, quotes8}) HeartbeatDay(root / "work", withBook, s);
     HeartbeatDay(root / "work", loaded, ladder);
     HeartbeatDay(root / "work", withBook, ladder8);
+    HeartbeatDay(root / "work", withBook, everything);
+    HeartbeatDay(root / "work", withBook, everything8);
   }
   if (only.isEmpty() || only == "ladder") LadderRecentre(root / "work", loaded);
   if (only.isEmpty() || only == "playback")
-    for (const WindowSettings& s : {topDown, bottomUp, stocks, charts, klines})
+    for (const WindowSettings& s : {topDown, bottomUp, stocks, charts, klines, everything})
       FastPlaybackDay(root / "work", loaded, s);
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("peak resident %.0f MB (this process: %s)\n", usage.ru_maxrss / 1024.0,
+              "two loaded days and every window measured");
   std::error_code ec;
   fs::remove_all(root, ec);
   return 0;

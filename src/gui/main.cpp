@@ -1,4 +1,3 @@
-#include <QApplication>
 #include <QScreen>
 
 #include <cstdlib>
@@ -6,7 +5,10 @@
 #include <string_view>
 
 #include "app/AppConfig.h"
+#include "app/OutOfMemory.h"
 #include "app/ProgramLocale.h"
+#include "app/StartupFiles.h"
+#include "app/TrainerApplication.h"
 #include "app/TrainerFrame.h"
 #include "common/InstanceLock.h"
 #include "widgets/MessageBoxPrompter.h"
@@ -31,14 +33,18 @@ int main(int argc, char** argv) {
   // Taken before anything else, checked only once the settings are read.
   InstanceLock instance(folders.work / kInstanceLockName);
 
-  QApplication app(argc, argv);
+  // Nothing ends the program without saying why, on any thread.
+  InstallTerminateMessage();
+  TrainerApplication app(argc, argv);
   SetProgramLocale();
 
   MessageBoxPrompter prompter;
   std::optional<AppConfig> config = ConstructApp(folders, prompter);
   if (!config) return 0;
   if (instance.AlreadyRunning()) return 0;
-  folders.CreateAll();
+  // The program runs on with unwritable folders; each write then says why.
+  if (const std::string fault = PrepareWorkingFolders(folders); !fault.empty())
+    prompter.Message(fault, kCaptionError);
 
   CTrainerFrame frame(std::move(*config));
   frame.setWindowTitle("Kestrel");
@@ -49,13 +55,11 @@ int main(int argc, char** argv) {
   // A day to show without the service: --archive PATH (or KESTREL_ARCHIVE)
   // loads a copy of a day archive at start, as a download would.
   if (const fs::path archive = ArchiveOption(argc, argv); !archive.empty()) {
-    std::error_code ec;
-    const fs::path copy = folders.cache / archive.filename();
-    fs::copy_file(archive, copy, fs::copy_options::overwrite_existing, ec);
-    if (ec)
-      prompter.Message("無法讀取 " + archive.string(), kCaptionError);
+    const ArchiveCopy copied = CopyArchiveToCache(archive, folders);
+    if (!copied.error.empty())
+      prompter.Message(copied.error, kCaptionError);
     else
-      frame.LoadArchive(copy);
+      frame.LoadArchive(copied.copy);
   }
   return app.exec();
 }

@@ -27,15 +27,26 @@ TEST(ColourSchemes, DefaultsAreTheBlackSchemeButForPivotsAndSelection) {
   EXPECT_EQ(loaded.SHAPE_COLOR_WIDTH, 1);
 }
 
+// A value that is not a colour keeps the key's default: empty, not a number,
+// beyond 24 bits, negative; the shape width only from 1 to 5.
 TEST(ColourSchemes, LoadParsesAndFallsBack) {
   const auto dir = test::FreshDir();
-  test::WriteFile(
-      dir / "s.ini",
-      "[TICKCOLOR]\r\nTICK_COLOR_BK=16580607\r\nTICK_COLOR_UP=\r\nTICK_COLOR_EQ=red\r\n");
+  test::WriteFile(dir / "s.ini",
+                  "[TICKCOLOR]\r\nTICK_COLOR_BK=16580607\r\nTICK_COLOR_UP=\r\nTICK_COLOR_EQ=red\r\n"
+                  "TICK_COLOR_TIME=16777216\r\nTICK_COLOR_INNER=-5\r\nTICK_COLOR_OUTER=12x\r\n"
+                  "TICK_COLOR_DOWN= 4660 \r\n[SHAPECOLOR]\r\nSHAPE_COLOR_WIDTH=9\r\n"
+                  "[STOCKCOLOR]\r\nSTOCK_COLOR_BK=16777215\r\n");
   const ColourSettings c = LoadColourSettings(ProfileFile::Load(dir / "s.ini"));
+  const ColourSettings defaults;
   EXPECT_EQ(c.TICK_COLOR_BK, 16580607);
-  EXPECT_EQ(c.TICK_COLOR_UP, 255);
-  EXPECT_EQ(c.TICK_COLOR_EQ, 0);
+  EXPECT_EQ(c.TICK_COLOR_UP, defaults.TICK_COLOR_UP);
+  EXPECT_EQ(c.TICK_COLOR_EQ, defaults.TICK_COLOR_EQ);
+  EXPECT_EQ(c.TICK_COLOR_TIME, defaults.TICK_COLOR_TIME);
+  EXPECT_EQ(c.TICK_COLOR_INNER, defaults.TICK_COLOR_INNER);
+  EXPECT_EQ(c.TICK_COLOR_OUTER, defaults.TICK_COLOR_OUTER);
+  EXPECT_EQ(c.TICK_COLOR_DOWN, 4660);
+  EXPECT_EQ(c.SHAPE_COLOR_WIDTH, 1);
+  EXPECT_EQ(c.STOCK_COLOR_BK, 16777215);
 }
 
 TEST(ColourSchemes, WhitePresetLeavesShapesAlone) {

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +20,23 @@
 #include "common/Prompter.h"
 #include "common/TextCodec.h"
 #include "tradingday/ArchiveWriter.h"
+#include "tradingday/Scramble.h"
+
+namespace kestrel::test {
+
+// While not zero, every allocation of at least this many bytes fails: memory
+// running out, without using it up.
+std::atomic<size_t> failAllocationsFrom{0};
+
+}  // namespace kestrel::test
+
+// The replaceable global allocation, as the default one but for the switch above.
+void* operator new(std::size_t size) {
+  const size_t from = kestrel::test::failAllocationsFrom.load(std::memory_order_relaxed);
+  if (from != 0 && size >= from) throw std::bad_alloc();
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
 
 namespace kestrel {
 namespace {
@@ -78,6 +99,26 @@ std::vector<ArchiveMember> Replaced(std::vector<ArchiveMember> members, const st
   for (auto& m : members)
     if (m.name == name) m.bytes = bytes;
   return members;
+}
+
+// A member of `size` bytes that deflates to almost nothing.
+std::string Filler(uint64_t size) {
+  return std::string(static_cast<size_t>(size), '7');
+}
+
+// The stored day archive with the CRC its directory holds for `member` changed,
+// so that the member no longer reads.
+std::string WithCorruptMember(std::string stored, const std::string& member) {
+  Descramble(stored);
+  for (size_t at = stored.find("PK\x01\x02"); at != std::string::npos;
+       at = stored.find("PK\x01\x02", at + 4)) {
+    const size_t nameLength = static_cast<uint8_t>(stored[at + 28]) |
+                              static_cast<size_t>(static_cast<uint8_t>(stored[at + 29])) << 8;
+    if (stored.compare(at + 46, nameLength, member) == 0)
+      stored[at + 16] = static_cast<char>(stored[at + 16] ^ 0x55);
+  }
+  Scramble(stored);
+  return stored;
 }
 
 std::set<std::string> Entries(const fs::path& dir) {
@@ -354,6 +395,89 @@ TEST_F(DayArchiveLoaderTest, MissingRequiredMemberKeepsThePreviousDay) {
   EXPECT_TRUE(sink_.calls.empty());
 }
 
+TEST_F(DayArchiveLoaderTest, ArchivePastTheInflateCapIsRefusedAndThePreviousDayStays) {
+  ASSERT_TRUE(Load(StoreDay(DayMembers(), "TICK_2011_01_14.zip")));
+  const std::vector<std::string> ticksBefore = day_->tickLines;
+  const uint64_t half = kMaxDayInflatedBytes / 2;
+  struct Case {
+    const char* name;
+    std::vector<ArchiveMember> members;
+    const char* refused;
+  };
+  const Case cases[] = {
+      {"one member past the cap",
+       Replaced(DayMembers(), "FTX.DAT", Filler(kMaxDayInflatedBytes + 1)), "FTX.DAT"},
+      {"members together past the cap",
+       Replaced(Replaced(DayMembers(), "FTX.DAT", Filler(half)), "TX.DAT", Filler(half)), "TX.DAT"},
+      {"a stock member past what is left",
+       Replaced(Replaced(DayMembers(), "FTX.DAT", Filler(half)), "2317.DAT", Filler(half)),
+       "2317.DAT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    prompter_.shown.clear();
+    const fs::path path = StoreDay(c.members);
+    EXPECT_FALSE(Load(path));
+    EXPECT_EQ(Messages(), std::vector<std::string>{std::string("壓縮檔檔案錯誤：") + c.refused});
+    EXPECT_TRUE(fs::exists(path));
+    EXPECT_EQ(day_->dateText, "2011-01-14");
+    EXPECT_TRUE(day_->tickLines == ticksBefore);
+  }
+}
+
+TEST_F(DayArchiveLoaderTest, OnlyTheMembersTheDayIsBuiltFromAreInflated) {
+  auto members = DayMembers();
+  // Together past the cap, and not listed: none of them is read.
+  members.push_back({"NOTES.TXT", Filler(kMaxDayInflatedBytes / 2 + 1)});
+  members.push_back({"2454.DAT", Filler(kMaxDayInflatedBytes / 2 + 1)});
+  members.push_back({"OLD.DAT", "unread"});
+  struct Case {
+    const char* corrupt;
+    const char* refused;  // nullptr: the day loads
+  };
+  const Case cases[] = {{"OLD.DAT", nullptr}, {"2454.DAT", nullptr}, {"2317.DAT", "2317.DAT"}};
+  const std::string stored = ArchiveWriter::DayArchive(members);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.corrupt);
+    prompter_.shown.clear();
+    const fs::path path = cache_ / "TICK_2011_01_17.zip";
+    WriteFile(path, WithCorruptMember(stored, c.corrupt));
+    if (c.refused == nullptr) {
+      ASSERT_TRUE(Load(path));
+      EXPECT_TRUE(Messages().empty());
+      EXPECT_EQ(day_->stockCount, 2);
+      EXPECT_EQ(day_->stocks[1].records.size(), 1u);
+    } else {
+      EXPECT_FALSE(Load(path));
+      EXPECT_EQ(Messages(), std::vector<std::string>{std::string("壓縮檔檔案錯誤：") + c.refused});
+    }
+  }
+}
+
+TEST_F(DayArchiveLoaderTest, RunningOutOfMemoryIsReportedAndThePreviousDayStays) {
+  ASSERT_TRUE(Load(StoreDay(DayMembers(), "TICK_2011_01_14.zip")));
+  const std::vector<std::string> ticksBefore = day_->tickLines;
+  std::string ticks;
+  while (ticks.size() < (size_t{2} << 20)) ticks += "09000125,8001,8002,8002,3\r\n";
+  const fs::path path = StoreDay(Replaced(DayMembers(), "FTX.DAT", ticks));
+  bool loaded = true;
+  bool escaped = false;
+  // The archive itself is small; the tick member is the first large buffer.
+  test::failAllocationsFrom = size_t{1} << 20;
+  try {
+    loaded = Load(path);
+  } catch (const std::bad_alloc&) {
+    escaped = true;
+  }
+  test::failAllocationsFrom = 0;
+  EXPECT_FALSE(escaped);
+  EXPECT_FALSE(loaded);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"壓縮檔檔案錯誤：FTX.DAT"});
+  EXPECT_TRUE(fs::exists(path));
+  EXPECT_EQ(day_->dateText, "2011-01-14");
+  EXPECT_TRUE(day_->tickLines == ticksBefore);
+}
+
 TEST_F(DayArchiveLoaderTest, MemberNamesOpenedByFileNameIgnoreCase) {
   auto members = DayMembers();
   for (auto& m : members) {
@@ -485,6 +609,34 @@ TEST_F(DayArchiveLoaderTest, FaultyBookMemberDropsTheBook) {
   EXPECT_NE(std::find(sink_.calls.begin(), sink_.calls.end(), "bestfive 0"), sink_.calls.end());
   EXPECT_EQ(Entries(root_), (std::set<std::string>{"cache", "data"}));
   EXPECT_TRUE(Entries(cache_).empty());
+}
+
+TEST_F(DayArchiveLoaderTest, AFaultyBookIsReportedOnceAndDropped) {
+  struct Case {
+    const char* name;
+    std::vector<ArchiveMember> book;
+    const char* refused;
+  };
+  std::vector<ArchiveMember> manyBad = BookMembers();
+  for (int i = 0; i < 50; ++i) manyBad.push_back({"../x" + std::to_string(i), "evil"});
+  std::vector<ArchiveMember> tooLarge = BookMembers();
+  tooLarge[1].bytes = Filler(kMaxBookInflatedBytes + 1);
+  const Case cases[] = {{"fifty refused members", manyBad, "../x0"},
+                        {"snapshots past the cap", tooLarge, "TX00_100_01_17.B5"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    prompter_.shown.clear();
+    const uint64_t slept = sleeper_.TotalMs();
+    StoreBook(c.book);
+    day_->hasRealBook = true;
+    ASSERT_TRUE(Load(StoreDay(DayMembers())));
+    EXPECT_EQ(Messages(), std::vector<std::string>{std::string("五檔資料錯誤：") + c.refused});
+    EXPECT_EQ(sleeper_.TotalMs() - slept, 1350u);
+    EXPECT_FALSE(day_->hasRealBook);
+    EXPECT_EQ(day_->tickLines.size(), 2u);
+    EXPECT_TRUE(day_->bookLines.empty());
+    EXPECT_TRUE(Entries(cache_).empty());
+  }
 }
 
 TEST_F(DayArchiveLoaderTest, BookArchiveThatDoesNotOpenIsDroppedSilently) {

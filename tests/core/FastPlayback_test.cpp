@@ -79,8 +79,10 @@ TEST_F(FastPlayback, EndsPausedWithEveryTickListedAndNothingFilled) {
   EXPECT_EQ(lastPosition, 1204);
   EXPECT_EQ(log, (std::vector<std::string>{"begin 處理進度 1204", "end"}));
   EXPECT_TRUE(sink.With("start").empty());
-  const auto tail = std::vector<std::string>(sink.events.end() - 4, sink.events.end());
-  EXPECT_EQ(tail, (std::vector<std::string>{"stop", "stockList", "chartsFully", "summary"}));
+  // The tick list ends on its newest row (0: top-down).
+  const auto tail = std::vector<std::string>(sink.events.end() - 5, sink.events.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"stop", "scroll 0", "stockList", "chartsFully",
+                                            "summary"}));
   // 08:45 to 09:05: 21 one-minute bars after the history bar.
   EXPECT_EQ(day.min1Bars.bars.size(), 22u);
 }

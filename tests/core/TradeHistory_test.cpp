@@ -85,12 +85,14 @@ TEST_F(TradeHistory, AFailedAppendLeavesTheFileAsItWasAndSaysSo) {
   struct Case {
     const char* name;
     bool historyIsAFolder;  // cannot be opened at all
-    rlim_t roomLeft;        // bytes the file may still grow by
+    std::string file;
+    rlim_t roomLeft;  // bytes the file may still grow by
   };
   const Case cases[] = {
-      {"disk full in the middle of the line", false, 10},
-      {"disk full before the line", false, 0},
-      {"file cannot be opened", true, 1 << 20},
+      {"disk full in the middle of the line", false, old, 10},
+      {"disk full before the line", false, old, 0},
+      {"disk full after ending a torn line", false, old + "2024-05", 2},
+      {"file cannot be opened", true, "", 1 << 20},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -100,18 +102,18 @@ TEST_F(TradeHistory, AFailedAppendLeavesTheFileAsItWasAndSaysSo) {
     if (c.historyIsAFolder)
       std::filesystem::create_directories(history);
     else
-      WriteFile(history, old);
+      WriteFile(history, c.file);
 
     std::optional<UserMessage> failed;
     {
-      FileSizeCap cap(old.size() + c.roomLeft);
+      FileSizeCap cap(c.file.size() + c.roomLeft);
       failed = WriteHistoryRecord(diary, Stats(), "2024-03-15", ended);
     }
     ASSERT_TRUE(failed.has_value());
     EXPECT_EQ(failed->caption, "錯誤");
     EXPECT_NE(failed->text.find("歷史交易記錄檔"), std::string::npos) << failed->text;
     if (!c.historyIsAFolder) {
-      EXPECT_EQ(ReadFile(history), old);
+      EXPECT_EQ(ReadFile(history), c.file);
     }
   }
 }
@@ -126,12 +128,66 @@ TEST(TradeHistoryFile, ReadingCreatesTheFileAndToleratesShortLines) {
   EXPECT_TRUE(ReadTradeHistory(diary).empty());
   EXPECT_TRUE(std::filesystem::exists(diary / kTradeHistoryFileName));
 
-  WriteFile(diary / kTradeHistoryFileName, "2024-05-01 10:00,2024-03-11\r\nlast,line");
+  WriteFile(diary / kTradeHistoryFileName, "2024-05-01 10:00,2024-03-11\r\nlast,line\n");
   const auto rows = ReadTradeHistory(diary);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].fields[1], "2024-03-11");
   EXPECT_EQ(rows[0].fields[9], "");
   EXPECT_EQ(rows[1].fields[1], "line");
+}
+
+TEST_F(TradeHistory, ATornLastLineIsHiddenAndEndedBeforeTheNextRecord) {
+  Deal(1, 8000);
+  Deal(2, 8010);
+  const std::string record = Utf8ToCp950(HistoryRecordLine(Stats(), "2024-03-15", ended));
+  const std::string whole = HistoryLine(1);
+  struct Case {
+    const char* name;
+    std::string file;
+    size_t rowsShown;
+    std::string afterAppend;
+  };
+  const Case cases[] = {
+      {"torn in the middle", whole + "2024-05-02 10:00,2024-0", 1,
+       whole + "2024-05-02 10:00,2024-0\r\n" + record},
+      {"torn between CR and LF", whole + HistoryLine(2).substr(0, HistoryLine(2).size() - 1), 1,
+       whole + HistoryLine(2) + record},
+      {"whole lines", whole, 1, whole + record},
+      {"empty", "", 0, record},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto diary = FreshDir() / "Diary";
+    std::filesystem::create_directories(diary);
+    WriteFile(diary / kTradeHistoryFileName, c.file);
+    const std::vector<HistoryRow> before = ReadTradeHistory(diary);
+    ASSERT_EQ(before.size(), c.rowsShown);
+    if (!before.empty()) {
+      EXPECT_EQ(before[0].fields[1], "2024-03-11");
+    }
+
+    ASSERT_EQ(WriteHistoryRecord(diary, Stats(), "2024-03-15", ended), std::nullopt);
+    EXPECT_EQ(ReadFile(diary / kTradeHistoryFileName), c.afterAppend);
+    const std::vector<HistoryRow> after = ReadTradeHistory(diary);
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after.back().fields[1], "2024-03-15");
+    EXPECT_EQ(after.back().fields[9], "101536");
+  }
+}
+
+TEST(TradeHistoryFile, DeletingTicksKeepsATornLastLineHidden) {
+  const auto diary = FreshDir() / "Diary";
+  std::filesystem::create_directories(diary);
+  const std::string torn = "2024-05-09 10:00,2024-0";
+  WriteFile(diary / kTradeHistoryFileName, HistoryLine(1) + HistoryLine(2) + torn);
+  std::vector<HistoryRow> rows = ReadTradeHistory(diary);
+  ASSERT_EQ(rows.size(), 2u);
+  rows[0].checked = true;
+  ScriptedPrompter yes;
+  yes.answers = {PromptAnswer::Yes};
+  EXPECT_FALSE(DeleteSelectedHistory(yes, diary, rows).has_value());
+  EXPECT_EQ(ReadFile(diary / kTradeHistoryFileName), HistoryLine(2) + torn);
+  EXPECT_EQ(ReadTradeHistory(diary).size(), 1u);
 }
 
 TEST(TradeHistoryFile, DeletingTickedRowsRewritesTheRest) {

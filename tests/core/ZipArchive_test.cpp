@@ -150,6 +150,34 @@ TEST(ZipArchive, CorruptMemberDataIsReportedByName) {
   EXPECT_FALSE((*read)[1].bytes.has_value());
 }
 
+TEST(ZipArchive, FilteredMembersAreSkippedAndTheInflateCapSpansTheWalks) {
+  ZipReader zip;
+  ASSERT_TRUE(zip.Open(ArchiveWriter::Zip({{"A.DAT", std::string(40, 'a')},
+                                           {"SKIP.DAT", std::string(500, 's')},
+                                           {"B.DAT", std::string(40, 'b')},
+                                           {"C.DAT", std::string(40, 'c')}})));
+  zip.LimitInflatedBytes(100);
+  std::vector<Read> first, second;
+  const auto into = [](std::vector<Read>& out) {
+    return [&out](const std::string& name, std::optional<std::string> bytes) {
+      out.push_back({name, std::move(bytes)});
+      return true;
+    };
+  };
+  // The skipped member would pass the cap on its own; it is never inflated.
+  EXPECT_TRUE(zip.ForEachMember(
+      into(first), [](const std::string& name) { return name == "A.DAT" || name == "B.DAT"; }));
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_EQ(first[0].bytes.value_or("?"), std::string(40, 'a'));
+  EXPECT_EQ(first[1].bytes.value_or("?"), std::string(40, 'b'));
+  // 80 bytes are spent; the next 40 would pass the cap of 100.
+  EXPECT_TRUE(
+      zip.ForEachMember(into(second), [](const std::string& name) { return name == "C.DAT"; }));
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_EQ(second[0].name, "C.DAT");
+  EXPECT_FALSE(second[0].bytes.has_value());
+}
+
 TEST(ZipArchive, DayArchiveScramblesAllButTheTickMember) {
   const std::vector<ArchiveMember> members = {{"FTX.DAT", "ticks"}, {"OPEN.DAT", "close,1"}};
   std::string stored = ArchiveWriter::DayArchive(members);

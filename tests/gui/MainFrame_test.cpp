@@ -8,12 +8,14 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include "ChartDay.h"
 #include "FrameFixture.h"
 #include "app/CommandActions.h"
 #include "common/FileUtil.h"
 #include "common/ProfileFile.h"
 #include "panels/RightDownView.h"
 #include "replay/DlgTrainNote.h"
+#include "replay/ReplayCommands.h"
 #include "widgets/ColoredStatusBar.h"
 
 namespace kestrel::test {
@@ -395,6 +397,25 @@ TEST_F(MainFrameClose, WritesSettingsWithThePanesHeights) {
   EXPECT_EQ(file.Get("UI", "VIEW_STOCKLIST_HIGH"), std::to_string(stockHeight));
   EXPECT_EQ(file.Get("UI", "VIEW_ORDER_HIGH"), std::to_string(orderHeight));
   EXPECT_EQ(file.Get("UI", "RUN_SPEED"), "4");
+}
+
+// After a fast playback the tick list shows its newest trades, also when it
+// lists them bottom-up below the blank rows it starts with.
+TEST_F(MainFrameLayout, AFastPlaybackEndsOnTheNewestTrades) {
+  for (int scrollType : {0, 1}) {
+    SCOPED_TRACE(scrollType);
+    AppConfig config = Config();
+    config.settings.SCROLLTYPE = scrollType;
+    Make(std::move(config));
+    *Ctx().day = *SmallChartDay();
+    ASSERT_TRUE(frame->RunCommand(kCmdFastPlayback));
+    QApplication::processEvents();
+    CRightDownView& list = *frame->TickListView();
+    const int newest = scrollType == 1 ? list.model()->rowCount() - 1 : 0;
+    const int y = list.rowViewportPosition(newest);
+    EXPECT_GE(y, 0);
+    EXPECT_LT(y, list.viewport()->height());
+  }
 }
 
 }  // namespace

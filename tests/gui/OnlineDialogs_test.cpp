@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextCharFormat>
 
 #include <gtest/gtest.h>
 
@@ -207,6 +208,11 @@ TEST(CalendarDialogTest, OffersTheDaysFrom2000UpToTodayAndOpensOnTheLastChoice) 
     EXPECT_NE(dialog.Calendar()->selectedDate(), outside);
     EXPECT_NE(dialog.DateLabel(), CDlgMonth::FormatDate(outside));
   }
+  // ... and the days after today look it: grey, today and before as usual.
+  const QColor grey = dialog.Calendar()->dateTextFormat(today.addDays(1)).foreground().color();
+  EXPECT_EQ(grey, QColor(160, 160, 160));
+  EXPECT_EQ(dialog.Calendar()->dateTextFormat(today.addDays(30)).foreground().color(), grey);
+  EXPECT_NE(dialog.Calendar()->dateTextFormat(today).foreground().color(), grey);
 }
 
 TEST(CalendarDialogTest, DownloadTakesTheSelectionEnterDoesNothingAndClosingCancels) {

@@ -167,9 +167,11 @@ TEST_F(DayDownloadTest, FullDownloadStoresArchiveHistoryAndBook) {
               Scrambled(std::string(tag) + "30"));
     EXPECT_FALSE(fs::exists(Cache("K_" + std::string(date) + ".zip")));
   }
+  // Only a 5-minute file does not make a day complete: its archive is asked for
+  // (and here not found, so the file stays).
   EXPECT_EQ(ReadFile(Data("2013_05_03_MIN5K.DAT")), "kept");
   EXPECT_FALSE(fs::exists(Data("2013_05_06_NOTES.DAT")));
-  EXPECT_EQ(fetcher_.CountStartingWith("http://m/DATA/K_2013_05_03"), 0);
+  EXPECT_EQ(fetcher_.CountStartingWith("http://m/DATA/K_2013_05_03"), 1);
   EXPECT_EQ(fetcher_.CountStartingWith("http://m/DATA/K_2013_04_30"), 1);  // failed, skipped
   EXPECT_EQ(fetcher_.CountStartingWith("http://p/"), 2);  // name and trading days only
   // 200 after the archive, 200 before the K-lines, 50 × 3 for each of two
@@ -233,16 +235,44 @@ TEST_F(DayDownloadTest, ExistingHistoryForEveryDateFetchesNoKLineArchive) {
   std::string reply;
   fs::create_directories(dir_ / "data");
   for (int d = 1; d <= 15; ++d) {
-    char date[16], file[32];
+    char date[16];
     std::snprintf(date, sizeof date, "2013/04/%02d,", d);
-    std::snprintf(file, sizeof file, "2013_04_%02d_MIN5K.DAT", d);
     reply += date;
-    WriteFile(Data(file), "x");
+    for (const char* period : {"MIN1K", "MIN5K", "MIN30K"}) {
+      char file[32];
+      std::snprintf(file, sizeof file, "2013_04_%02d_%s.DAT", d, period);
+      WriteFile(Data(file), "x");
+    }
   }
   fetcher_.On(kDaysUrl, reply);
   Run(false);
   EXPECT_EQ(fetcher_.CountStartingWith("http://m/DATA/K_"), 0);
   EXPECT_EQ(fetcher_.CountStartingWith("http://p/DATA/K_"), 0);
+}
+
+TEST_F(DayDownloadTest, ADayMissingAnyOfItsHistoryFilesIsFetchedAgain) {
+  const struct {
+    const char* name;
+    std::vector<const char*> present;
+    int fetched;
+  } cases[] = {
+      {"all three", {"MIN1K", "MIN5K", "MIN30K"}, 0},
+      {"30-minute file lost", {"MIN1K", "MIN5K"}, 1},
+      {"1-minute file lost", {"MIN5K", "MIN30K"}, 1},
+      {"only the 5-minute file", {"MIN5K"}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    fetcher_.Reset();
+    ScriptGoodDay();
+    fs::create_directories(dir_ / "data");
+    for (const char* period : c.present)
+      WriteFile(Data(std::string("2013_05_06_") + period + ".DAT"), "old");
+    Run(false);
+    EXPECT_EQ(fetcher_.CountStartingWith("http://m/DATA/K_2013_05_06"), c.fetched);
+    EXPECT_EQ(ReadFile(Data("2013_05_06_MIN30K.DAT")), c.fetched ? Scrambled("a30") : "old");
+  }
 }
 
 TEST_F(DayDownloadTest, TheBookIsUsedOnlyWhenWantedAndLargeEnough) {

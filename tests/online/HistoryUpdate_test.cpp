@@ -195,14 +195,13 @@ TEST_F(SoftwareUpdateTest, BadArchivesChangeNoFile) {
   const struct {
     const char* name;
     std::optional<std::string> archive;
-    bool archiveStays;
   } cases[] = {
-      {"fetch fails", std::nullopt, false},
-      {"not a zip", "<html>Server Error</html>", true},
-      {"climbs out", ArchiveWriter::Zip({{"Kestrel.exe", "x"}, {"../evil.exe", "x"}}), true},
-      {"absolute", ArchiveWriter::Zip({{"/tmp/evil.exe", "x"}}), true},
-      {"in a folder", ArchiveWriter::Zip({{"Kestrel.exe", "x"}, {"sub\\evil.exe", "x"}}), true},
-      {"corrupt member", corrupt, true},
+      {"fetch fails", std::nullopt},
+      {"not a zip", "<html>Server Error</html>"},
+      {"climbs out", ArchiveWriter::Zip({{"Kestrel.exe", "x"}, {"../evil.exe", "x"}})},
+      {"absolute", ArchiveWriter::Zip({{"/tmp/evil.exe", "x"}})},
+      {"in a folder", ArchiveWriter::Zip({{"Kestrel.exe", "x"}, {"sub\\evil.exe", "x"}})},
+      {"corrupt member", corrupt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -213,7 +212,8 @@ TEST_F(SoftwareUpdateTest, BadArchivesChangeNoFile) {
     EXPECT_FALSE(RunUpdate(fetcher_, sleeper_, kBases, "K249.zip", folder_, view_));
     EXPECT_EQ(view_.statuses.back(), kUpdateFailed);
     EXPECT_EQ(ReadFile(folder_ / "Kestrel.exe"), "old program");
-    EXPECT_EQ(fs::exists(folder_ / "K249.zip"), c.archiveStays);
+    // No update archive is left in the program folder.
+    EXPECT_FALSE(fs::exists(folder_ / "K249.zip"));
     EXPECT_FALSE(fs::exists(folder_.parent_path() / "evil.exe"));
   }
 }
@@ -227,6 +227,7 @@ TEST_F(SoftwareUpdateTest, AMemberThatCannotBeWrittenGetsItsOldFileBack) {
   EXPECT_EQ(view_.statuses.back(), kUpdateFailed);
   EXPECT_EQ(ReadFile(folder_ / "Kestrel.exe"), "old program");
   EXPECT_FALSE(fs::exists(folder_ / "Kestrel.bak"));
+  EXPECT_FALSE(fs::exists(folder_ / "K249.zip"));
 }
 
 }  // namespace

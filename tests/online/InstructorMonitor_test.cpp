@@ -218,11 +218,14 @@ TEST(UnlockTest, TheOutcomeIsShownWithTheAccountName) {
       {"NO", "無法解除鎖定，請稍後再試"},
   };
   const std::string name = "student2";
+  AccountState instructor;
+  instructor.userId = "t";
+  instructor.password = "p+w!";
   for (const auto& c : cases) {
     ScriptedFetcher fetcher;
-    if (c.reply) fetcher.On("http://s/net_UnlockUser.asp?ID=student2", *c.reply);
+    if (c.reply) fetcher.On("http://s/net_UnlockUser.asp?ID=student2&by=t&pwd=p+w!", *c.reply);
     ScriptedPrompter prompter;
-    PressUnlock(fetcher, kBases, &name, prompter);
+    PressUnlock(fetcher, kBases, instructor, &name, prompter);
     ASSERT_EQ(prompter.shown.size(), 2u);
     EXPECT_EQ(prompter.shown[0].text, "確定解除使用者student2 鎖定狀態？");
     EXPECT_EQ(prompter.shown[1].text, c.message);
@@ -230,11 +233,11 @@ TEST(UnlockTest, TheOutcomeIsShownWithTheAccountName) {
   }
   ScriptedFetcher fetcher;
   ScriptedPrompter prompter;
-  PressUnlock(fetcher, kBases, nullptr, prompter);
+  PressUnlock(fetcher, kBases, instructor, nullptr, prompter);
   EXPECT_EQ(prompter.shown.at(0).text, "請使用滑鼠選擇一個使用者");
   prompter.shown.clear();
   prompter.fallback = PromptAnswer::No;
-  PressUnlock(fetcher, kBases, &name, prompter);
+  PressUnlock(fetcher, kBases, instructor, &name, prompter);
   EXPECT_TRUE(fetcher.Urls().empty());
 }
 

@@ -224,16 +224,20 @@ TEST_F(ServiceFlowTest, ANewerVersionIsOfferedAndInstalled) {
   EXPECT_FALSE(fs::exists(program / PracticeServer::kUpdateArchive));
 }
 
+// The instructor unlocks a student of its class; the service refuses the rest.
 TEST_F(ServiceFlowTest, UnlockingAnAccountNamesIt) {
+  Client teacher(root_, "teacher");
+  ASSERT_TRUE(LogIn(teacher, "teacher", "teacher"));
   CWebGrab grab;
   ScriptedPrompter prompter;
-  const std::string name = "trader4";
-  PressUnlock(grab, bases_, &name, prompter);
+  const std::string name = "student3";
+  PressUnlock(grab, bases_, teacher.account, &name, prompter);
   ASSERT_EQ(prompter.shown.size(), 2u);
-  EXPECT_EQ(prompter.shown[1].text, "已解除鎖定，請使用者 trader4 重新登入");
-  const std::string nobody = "nobody";
-  PressUnlock(grab, bases_, &nobody, prompter);
-  EXPECT_EQ(prompter.shown.back().text, "網路連線中斷...請稍後重試");
+  EXPECT_EQ(prompter.shown[1].text, "已解除鎖定，請使用者 student3 重新登入");
+  for (const std::string refused : {"nobody", "trader4"}) {
+    PressUnlock(grab, bases_, teacher.account, &refused, prompter);
+    EXPECT_EQ(prompter.shown.back().text, "網路連線中斷...請稍後重試");
+  }
 }
 
 }  // namespace

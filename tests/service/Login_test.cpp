@@ -36,7 +36,9 @@ TEST_F(LoginTest, SessionCodeHoldsTheAccountForOnePlace) {
       {"/net_Login_Future.php?id=demo&pwd=demo&code=333333", "3"},  // released by the logout
       {"/net_WriteValidCode_Future.php?id=demo&pwd=demo&code=444444", "OK"},
       {"/net_Login_Future.php?id=demo&pwd=demo&code=222222", "1"},
-      {"/net_UnlockUser.asp?ID=demo", "OK"},  // released by the instructor
+      {"/net_UnlockUser.asp?ID=demo", "ERROR"},  // not by just anyone
+      {"/net_Login_Future.php?id=demo&pwd=demo&code=222222", "1"},
+      {"/net_UnlockUser.asp?ID=demo&pwd=demo", "OK"},  // released by its owner
       {"/net_Login_Future.php?id=demo&pwd=demo&code=222222", "3"},
   });
 }
@@ -56,7 +58,7 @@ TEST_F(LoginTest, FiveWrongPasswordsInARowLockTheAccount) {
       {"/net_Login_Future.php?id=student1&pwd=student&code=", "2"},  // locked
       {"/net_GetUserData_Future.php?id=student1&pwd=student", "ERROR"},
       {"/net_StudentInOut.asp?id=student1&pwd=student&mode=in", "ERROR"},
-      {"/net_UnlockUser.asp?ID=student1", "OK"},
+      {"/net_UnlockUser.asp?ID=student1&by=teacher&pwd=teacher", "OK"},
       {"/net_Login_Future.php?id=student1&pwd=student&code=", "3"},
   });
 }

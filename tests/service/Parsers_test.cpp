@@ -6,6 +6,7 @@
 #include "service/Catalogue.h"
 #include "service/DateText.h"
 #include "service/FileNames.h"
+#include "service/RequestHead.h"
 #include "service/RequestTarget.h"
 #include "service/ServiceConfig.h"
 #include "service/TrainingList.h"
@@ -50,6 +51,59 @@ TEST(RequestTargetTest, LimitsAndBrokenTargets) {
   EXPECT_EQ(ParseRequestTarget("/a%00b", t, limits), 400);
   EXPECT_EQ(ParseRequestTarget("/a?x=%00", t, limits), 400);
   EXPECT_EQ(ParseRequestTarget("/a?x=12345", t, limits), 0);
+}
+
+TEST(RequestHeadTest, AHeadIsWholeRefusedOrStillComing) {
+  HeadLimits limits;
+  limits.maxRequestLine = 30;
+  limits.maxHeaderLines = 3;
+  limits.maxHeaderLine = 40;
+  limits.maxHeaderBytes = 60;
+  limits.maxBody = 10;
+  const std::string line = "GET /a HTTP/1.1\r\n";
+  struct Case {
+    std::string bytes;
+    HeadScan::State state;
+    int status;  // refused: the answer; whole: the head's length
+    size_t body;
+  };
+  const Case cases[] = {
+      {"", HeadScan::kIncomplete, 0, 0},
+      {"GET /a HT", HeadScan::kIncomplete, 0, 0},
+      {line, HeadScan::kIncomplete, 0, 0},
+      {line + "Host: x\r\n", HeadScan::kIncomplete, 0, 0},
+      {line + "\r\n", HeadScan::kComplete, 19, 0},
+      {line + "Host: x\r\n\r\nGET /b", HeadScan::kComplete, 28, 0},  // the next one follows
+      {line + "Content-Length: 4\r\n\r\nbo", HeadScan::kComplete, 38, 4},
+      {line + "content-length:10\r\n\r\n", HeadScan::kComplete, 38, 10},
+      {"GET /" + std::string(30, 'a'), HeadScan::kRefused, 414, 0},  // no end in sight
+      {"GET /" + std::string(24, 'a') + "\r\n", HeadScan::kRefused, 414, 0},
+      {line + "A: 1\r\nB: 2\r\nC: 3\r\nD: 4\r\n", HeadScan::kRefused, 431, 0},
+      {line + "A: " + std::string(40, 'x'), HeadScan::kRefused, 431, 0},  // a line without end
+      {line + "A: 12345678901234567890\r\nB: 12345678901234567890\r\nC: 12345678901",
+       HeadScan::kRefused, 431, 0},
+      {line + "Content-Length: 11\r\n", HeadScan::kRefused, 413, 0},
+      {line + "Content-Length: 99999999999999999999\r\n", HeadScan::kRefused, 413, 0},
+      {line + "Content-Length: -1\r\n", HeadScan::kRefused, 400, 0},
+      {line + "Content-Length: 1\r\nContent-Length: 2\r\n", HeadScan::kRefused, 400, 0},
+      {line + "Transfer-Encoding: chunked\r\n", HeadScan::kRefused, 411, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    const HeadScan scan = ScanRequestHead(c.bytes, limits);
+    EXPECT_EQ(scan.state, c.state);
+    if (c.state == HeadScan::kRefused) {
+      EXPECT_EQ(scan.status, c.status);
+    }
+    if (c.state == HeadScan::kComplete) {
+      EXPECT_EQ(scan.headLength, static_cast<size_t>(c.status));
+      EXPECT_EQ(scan.bodyLength, c.body);
+    }
+  }
+  EXPECT_EQ(RefusalResponse(431),
+            "HTTP/1.1 431 Request Header Fields Too Large\r\nContent-Type: text/plain; "
+            "charset=US-ASCII\r\nContent-Length: 36\r\nConnection: close\r\n\r\n"
+            "431 Request Header Fields Too Large\n");
 }
 
 TEST(DateTextTest, DatesAndArchiveNames) {

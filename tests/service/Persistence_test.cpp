@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <map>
 #include <thread>
 
@@ -127,6 +129,54 @@ TEST(PersistenceTest, ARestartedServerKeepsSessionsAndTheClassroom) {
   EXPECT_EQ(Fetch(port, "/net_MasterRead.asp?id=teacher&pwd=teacher&sort=0").body,
             "student1,1,,0,0|student2,0,,0,0|student3,0,,0,0|");
   EXPECT_EQ(Fetch(port, "/net_StudentS1.asp?id=student1&pwd=student").body, "2013/05/06");
+}
+
+// A termination signal can arrive between the start and the serving loop
+// (the serve command stops the server from its signal thread).
+TEST(PersistenceTest, AStopBeforeTheServerRunsIsNotLost) {
+  std::string error;
+  auto service = PracticeService::Open(FreshDir(), CheapOptions(), &error);
+  ASSERT_TRUE(service) << error;
+  ServiceServer server(service->router());
+  ASSERT_EQ(server.Bind("127.0.0.1", 0), "");
+  server.Stop();
+  auto run = std::async(std::launch::async, [&server] { return server.Run(); });
+  const bool returned = run.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+  EXPECT_TRUE(returned) << "the stop was lost and the server kept serving";
+  if (!returned) server.Stop();
+}
+
+// The database holds password hashes: the file and its journals are the
+// owner's alone, whatever the umask, and an old readable file is closed up.
+TEST(PersistenceTest, TheDatabaseAndItsJournalsAreForTheOwnerOnly) {
+  const std::filesystem::path folder = FreshDir();
+  const std::filesystem::path db = folder / DataFolder::kDatabaseName;
+  auto modeOf = [](const std::filesystem::path& file) {
+    struct stat info {};
+    return ::stat(file.c_str(), &info) == 0 ? static_cast<int>(info.st_mode & 0777) : -1;
+  };
+  auto expectPrivate = [&] {
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+      SCOPED_TRACE(suffix);
+      EXPECT_EQ(modeOf(db.string() + suffix), 0600);
+    }
+  };
+  const mode_t previous = ::umask(022);
+  {
+    std::string error;
+    auto service = PracticeService::Open(folder, CheapOptions(), &error);
+    ASSERT_TRUE(service) << error;
+    ASSERT_EQ(service->accounts().SeedPracticeAccounts(), 5);
+    expectPrivate();
+  }
+  ASSERT_EQ(::chmod(db.c_str(), 0644), 0);
+  {
+    auto service = OpenExisting(folder);
+    ASSERT_TRUE(service);
+    EXPECT_TRUE(service->accounts().Find("demo"));
+    expectPrivate();
+  }
+  ::umask(previous);
 }
 
 TEST(PersistenceTest, KillDuringWritesLosesNoAcknowledgedResult) {

@@ -52,6 +52,60 @@ TEST_F(SecurityTest, FileRequestsCannotLeaveTheirFolders) {
   EXPECT_EQ(Get("/DATA/TICK%5f2013_05_06.zip").status, 200);
 }
 
+// A link inside the data folder may point anywhere inside it; one that leads
+// out of it is not followed, whether it names a file or a whole folder.
+TEST_F(SecurityTest, LinksThatLeaveTheDataFolderAreNotServed) {
+  namespace fs = std::filesystem;
+  const fs::path outside = folder_.parent_path() / (folder_.filename().string() + "-outside");
+  fs::remove_all(outside);
+  WriteFile(outside / "TICK_2013_05_09.zip", "outside the data folder");
+  WriteFile(outside / "TICK_102_05_06.zip", "outside the data folder");
+  WriteFile(outside / "notes.txt", "outside the data folder");
+  fs::create_symlink(outside / "TICK_2013_05_09.zip", folder_ / "DATA" / "TICK_2013_05_09.zip");
+  fs::create_symlink("../../" + outside.filename().string() + "/notes.txt",
+                     folder_ / "DB" / "notes.txt");
+  fs::create_symlink("TICK_2013_05_06.zip", folder_ / "DATA" / "TICK_2013_05_10.zip");
+  fs::create_symlink("../DATA/TICK_2013_05_06.zip", folder_ / "DB" / "copy.zip");
+  fs::rename(folder_ / "TICKDATA", folder_ / "TICKDATA.real");
+  fs::create_directory_symlink(outside, folder_ / "TICKDATA");
+
+  struct Case {
+    const char* target;
+    int status;
+  };
+  const Case cases[] = {
+      {"/DATA/TICK_2013_05_09.zip", 404},
+      {"/DB/notes.txt", 404},
+      {"/TICKDATA/TICK_102_05_06.zip", 404},
+      {"/DATA/TICK_2013_05_10.zip", 200},
+      {"/DB/copy.zip", 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    const Answer answer = Get(c.target);
+    EXPECT_EQ(answer.status, c.status);
+    EXPECT_EQ(answer.body.find("outside the data folder"), std::string::npos);
+    if (c.status == 200) {
+      EXPECT_EQ(answer.body, SampleArchiveBytes("TICK_2013_05_06.zip"));
+    }
+  }
+  // A day whose archive is such a link has no archive.
+  LogIn("demo", "demo");
+  EXPECT_EQ(Body("/net_GetFileName_Future.php?id=demo&pwd=demo&SelDate=2013/05/09"), "2");
+
+  // The data folder itself may be reached through a link.
+  const fs::path alias = folder_.parent_path() / (folder_.filename().string() + "-alias");
+  fs::remove(alias);
+  fs::create_directory_symlink(folder_, alias);
+  std::string error;
+  ServiceOptions options = CheapOptions();
+  options.createDatabase = false;
+  auto aliased = PracticeService::Open(alias, options, &error);
+  ASSERT_TRUE(aliased) << error;
+  EXPECT_EQ(aliased->router().Route("/DATA/TICK_2013_05_06.zip").status, 200);
+  EXPECT_EQ(aliased->router().Route("/DATA/TICK_2013_05_09.zip").status, 404);
+}
+
 TEST_F(SecurityTest, OversizedRequestsAreRefused) {
   struct Case {
     std::string target;

@@ -100,10 +100,10 @@ void ServiceFixture::SetUp() {
   folder_ = FreshDir();
   WriteSampleDataFolder(folder_);
   std::string error;
-  service_ = PracticeService::Open(folder_, CheapOptions(), &error);
+  service_ = PracticeService::Open(folder_, Options(), &error);
   ASSERT_TRUE(service_) << error;
   ASSERT_EQ(service_->accounts().SeedPracticeAccounts(), 5);
-  server_ = std::make_unique<ServiceServer>(service_->router());
+  server_ = std::make_unique<ServiceServer>(service_->router(), ServerSettings());
   ASSERT_EQ(server_->Bind("127.0.0.1", 0), "");
   server_->Start();
 }

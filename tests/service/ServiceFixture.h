@@ -51,6 +51,9 @@ class ServiceFixture : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
+  // What the service and its server are made with; suites change them.
+  virtual ServiceOptions Options() { return CheapOptions(); }
+  virtual ServerOptions ServerSettings() { return {}; }
 
   Answer Get(const std::string& target) { return Fetch(server_->port(), target); }
   std::string Body(const std::string& target) { return Get(target).body; }

@@ -230,7 +230,10 @@ step "starting the practice service"
 "$service_bin" --cheap-hash init --data "$data" >"$tmp/init.log" 2>&1 ||
   fail "kestrel-service init failed: $(cat "$tmp/init.log")"
 printf 'version=100\nupdate=KestrelUpdate_100.zip\n' >"$data/service.conf"
-"$service_bin" serve --data "$data" --listen :0 --log >"$tmp/service.log" 2>&1 &
+# The log exists before the loop below reads it: the background shell may
+# open it only later, and a failed read would end the script.
+: >"$tmp/service.log"
+"$service_bin" serve --data "$data" --listen :0 --log >>"$tmp/service.log" 2>&1 &
 service_pid=$!
 port=""
 end=$((SECONDS + kStartLimit))
@@ -347,11 +350,11 @@ step "ending the session"
 # While running: "暫停" is the first enabled item, "結束" the next one ("繼續" is grey).
 open_menu alt+o
 pick_in_menu Down Return
-# "確定結束盤勢？" has no caption: Qt shows the program's name.
-wait_window '^kestrel$' "$kDialogLimit" "the end-of-session question"
+# "確定結束盤勢？" has no caption: its title bar is blank.
+wait_window '^ $' "$kDialogLimit" "the end-of-session question"
 focus "$window"
 xdotool key Return
-wait_window_gone '^kestrel$' "$kDialogLimit" "the end-of-session question"
+wait_window_gone '^ $' "$kDialogLimit" "the end-of-session question"
 # The ended session empties the tick list.
 end=$((SECONDS + kDialogLimit))
 while :; do

@@ -87,6 +87,7 @@ TEST(SnapOptions, RefusesABadCommandLine) {
        "simple, easy, account)"},
       {{"day.zip", "--out", "a.jpg"}, "--out must name a .png file, not 'a.jpg'"},
       {{"day.zip", "--tab", "5"}, "--tab must be 0 to 4, not '5'"},
+      {{"day.zip", "--colours", "pink"}, "--colours must be black or white, not 'pink'"},
       {{"day.zip", "--tab", "deals"}, "--tab must be 0 to 4, not 'deals'"},
       {{"day.zip", "--out", ".png"}, "--out must name a .png file"},
   };

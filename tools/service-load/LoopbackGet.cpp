@@ -14,8 +14,6 @@ namespace kestrel::service::load {
 
 namespace {
 
-constexpr int kTimeoutMs = 10000;
-
 struct Socket {
   int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   ~Socket() {
@@ -23,14 +21,14 @@ struct Socket {
   }
 };
 
-bool WaitFor(int fd, short events) {
+bool WaitFor(int fd, short events, int timeoutMs) {
   pollfd watch{fd, events, 0};
-  return ::poll(&watch, 1, kTimeoutMs) == 1;
+  return ::poll(&watch, 1, timeoutMs) == 1;
 }
 
 }  // namespace
 
-GetResult LoopbackGet(int port, const std::string& target, bool keepBody) {
+GetResult LoopbackGet(int port, const std::string& target, bool keepBody, int silenceMs) {
   GetResult result;
   Socket socket;
   if (socket.fd < 0) return result;
@@ -55,7 +53,7 @@ GetResult LoopbackGet(int port, const std::string& target, bool keepBody) {
   std::string head;
   size_t headerEnd = std::string::npos;
   while (true) {
-    if (!WaitFor(socket.fd, POLLIN)) return result;
+    if (!WaitFor(socket.fd, POLLIN, silenceMs)) return result;
     const ssize_t n = ::recv(socket.fd, buffer.data(), buffer.size(), 0);
     if (n < 0) return result;
     if (n == 0) break;

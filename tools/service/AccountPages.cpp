@@ -55,10 +55,30 @@ Reply AccountPages::Logout(const RequestTarget& request) {
   return Reply::Text("0");
 }
 
+// Unlocking also releases the account's one-place hold, so it asks for the
+// same proof as using the account, or an instructor's word for a student.
 Reply AccountPages::Unlock(const RequestTarget& request) {
   const std::string id = request.Get("ID");
-  if (!AccountStore::IsValidId(id)) return Reply::Text("ERROR");
-  return Reply::Text(context_.accounts.Unlock(id) ? "OK" : "ERROR");
+  const std::string instructor = request.Get("by");
+  const std::string password = request.Get("pwd");
+  if (!AccountStore::IsValidId(id) || password.empty()) return Reply::Text("ERROR");
+  // While the address waits nothing is checked, so guesses gain nothing.
+  if (!unlockAttempts_.Allowed(request.client)) return Reply::Text("ERROR");
+  const bool unlocked = instructor.empty() ? context_.accounts.UnlockByOwner(id, password)
+                                           : UnlockByInstructor(id, instructor, password);
+  if (!unlocked) unlockAttempts_.Failed(request.client);
+  return Reply::Text(unlocked ? "OK" : "ERROR");
+}
+
+bool AccountPages::UnlockByInstructor(const std::string& id, const std::string& instructor,
+                                      const std::string& password) {
+  const Auth auth = context_.accounts.Authenticate(instructor, password);
+  if (!auth.ok() || auth.account.rights != kInstructorRights || auth.account.className.empty())
+    return false;
+  const std::optional<Account> student = context_.accounts.Find(id);
+  if (!student || student->rights != kStudentRights || student->className != auth.account.className)
+    return false;
+  return context_.accounts.Unlock(id);
 }
 
 }  // namespace kestrel::service

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "service/AttemptThrottle.h"
 #include "service/ServiceContext.h"
 
 namespace kestrel::service {
@@ -9,9 +10,15 @@ namespace kestrel::service {
 // Login replies: "3" accepted; "0" id or password missing or wrong; "1" the
 // account is held under another session code; "2" locked after too many wrong
 // passwords; "4" expired; "5" a session code that is not six digits.
+//
+// Unlock: "ID" names the account and "pwd" is its own password; or "by" names
+// an instructor who teaches the account's class and "pwd" is the instructor's.
+// "OK" or "ERROR"; an address whose attempts keep failing must wait longer
+// each time.
 class AccountPages {
  public:
-  explicit AccountPages(ServiceContext& context) : context_(context) {}
+  explicit AccountPages(ServiceContext& context)
+      : context_(context), unlockAttempts_(context.now) {}
   void Register(PageTable& pages);
 
   Reply Login(const RequestTarget& request);
@@ -21,7 +28,11 @@ class AccountPages {
   Reply Unlock(const RequestTarget& request);
 
  private:
+  bool UnlockByInstructor(const std::string& id, const std::string& instructor,
+                          const std::string& password);
+
   ServiceContext& context_;
+  AttemptThrottle unlockAttempts_;
 };
 
 }  // namespace kestrel::service

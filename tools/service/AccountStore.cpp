@@ -167,21 +167,51 @@ int AccountStore::SeedPracticeAccounts() {
   return added;
 }
 
+std::string AccountStore::Load(std::string_view id, Account& account) {
+  auto lock = db_.Lock();
+  Statement select = db_.Prepare(kSelectAccount);
+  select.Bind(1, id);
+  if (!select.Step()) return {};
+  account = ReadAccount(select);
+  return select.Text(7);
+}
+
+std::string AccountStore::NewestStoredHash() {
+  auto lock = db_.Lock();
+  Statement select = db_.Prepare("SELECT pwhash FROM accounts ORDER BY rowid DESC LIMIT 1");
+  return select.Step() ? select.Text(0) : std::string();
+}
+
+void AccountStore::CountFailure(std::string_view id) {
+  auto lock = db_.Lock();
+  Statement fail = db_.Prepare(
+      "UPDATE accounts SET failed_logins = failed_logins + 1, "
+      "locked = (failed_logins + 1 >= ?2) WHERE id = ?1");
+  fail.Bind(1, id).Bind(2, int64_t{kMaxFailedLogins});
+  fail.Step();
+}
+
+bool AccountStore::UnlockByOwner(std::string_view id, std::string_view password) {
+  if (id.empty() || password.empty()) return false;
+  Account account;
+  const std::string stored = Load(id, account);
+  if (stored.empty()) {
+    hasher_.VerifyNothing(password, NewestStoredHash());
+    return false;
+  }
+  if (!hasher_.Verify(stored, password)) {
+    CountFailure(id);
+    return false;
+  }
+  return Unlock(id);
+}
+
 Auth AccountStore::Authenticate(std::string_view id, std::string_view password) {
   Auth auth;
   if (id.empty() || password.empty()) return auth;
-  std::string stored;
-  {
-    auto lock = db_.Lock();
-    Statement select = db_.Prepare(kSelectAccount);
-    select.Bind(1, id);
-    if (select.Step()) {
-      auth.account = ReadAccount(select);
-      stored = select.Text(7);
-    }
-  }
+  const std::string stored = Load(id, auth.account);
   if (stored.empty()) {
-    hasher_.VerifyNothing(password);
+    hasher_.VerifyNothing(password, NewestStoredHash());
     auth.status = AuthStatus::kUnknown;
     return auth;
   }
@@ -189,17 +219,12 @@ Auth AccountStore::Authenticate(std::string_view id, std::string_view password) 
     auth.status = AuthStatus::kLocked;
     return auth;
   }
-  const bool ok = hasher_.Verify(stored, password);
-  auto lock = db_.Lock();
-  if (!ok) {
-    Statement fail = db_.Prepare(
-        "UPDATE accounts SET failed_logins = failed_logins + 1, "
-        "locked = (failed_logins + 1 >= ?2) WHERE id = ?1");
-    fail.Bind(1, id).Bind(2, int64_t{kMaxFailedLogins});
-    fail.Step();
+  if (!hasher_.Verify(stored, password)) {
+    CountFailure(id);
     auth.status = AuthStatus::kWrongPassword;
     return auth;
   }
+  auto lock = db_.Lock();
   Statement reset =
       db_.Prepare("UPDATE accounts SET failed_logins = 0 WHERE id = ?1 AND failed_logins <> 0");
   reset.Bind(1, id);

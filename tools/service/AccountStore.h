@@ -54,14 +54,20 @@ class AccountStore {
   std::string SetClass(std::string_view id, std::string_view className);
   std::string SetExpiry(std::string_view id, std::string_view expiry);
   // Clears the lock, the failed count and the session hold; false when there is
-  // no such account.
+  // no such account. For the command line and for callers that have checked
+  // who asks.
   bool Unlock(std::string_view id);
+  // Unlocks the account when the password is its own, locked or not. A wrong
+  // password counts towards the lock; an unknown id costs the same check.
+  bool UnlockByOwner(std::string_view id, std::string_view password);
   std::optional<Account> Find(std::string_view id);
   std::vector<Account> List();
   // Adds the practice accounts that are missing; returns how many were added.
   int SeedPracticeAccounts();
 
-  // Checks id and password. A wrong password counts towards the lock.
+  // Checks id and password. A wrong password counts towards the lock. Throws
+  // ServiceBusy when the check would have to wait in a full line; nothing is
+  // counted then.
   Auth Authenticate(std::string_view id, std::string_view password);
 
   // The one-place rule: an account held under another session code is refused.
@@ -82,6 +88,12 @@ class AccountStore {
   // Runs an UPDATE of one account (?1 the id, ?2 the value); false when no row changed.
   bool UpdateOne(const char* sql, std::string_view id,
                  std::optional<std::string_view> value = std::nullopt);
+  // The account and its stored hash; an empty hash when there is no such account.
+  std::string Load(std::string_view id, Account& account);
+  // What an unknown id is checked against, so that it costs what a known one costs.
+  std::string NewestStoredHash();
+  // One more wrong password in a row; the fifth locks the account.
+  void CountFailure(std::string_view id);
 
   Database& db_;
   PasswordHasher& hasher_;

@@ -69,16 +69,27 @@ fs::path DataFolder::FolderPath(ServedFolder folder) const {
   return root_ / "DATA";
 }
 
-fs::path DataFolder::TrendFile(const Date& date) const {
-  return root_ / "TREND" / (DateKey(date) + ".txt");
+std::optional<fs::path> DataFolder::TrendFile(const Date& date) const {
+  return ResolveInside(root_ / "TREND" / (DateKey(date) + ".txt"));
 }
 
 std::optional<fs::path> DataFolder::ServedFile(ServedFolder folder, std::string_view name) const {
   if (!IsSafeFileName(name)) return std::nullopt;
-  fs::path path = FolderPath(folder) / std::string(name);
+  return ResolveInside(FolderPath(folder) / std::string(name));
+}
+
+// Links may point anywhere inside the data folder (the folder itself may be
+// reached through one); whatever resolves outside it is not ours to serve.
+std::optional<fs::path> DataFolder::ResolveInside(const fs::path& path) const {
   std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) return std::nullopt;
-  return path;
+  const fs::path root = fs::canonical(root_, ec);
+  if (ec) return std::nullopt;
+  fs::path resolved = fs::canonical(path, ec);
+  if (ec || !fs::is_regular_file(resolved, ec)) return std::nullopt;
+  const auto [inRoot, inFile] =
+      std::mismatch(root.begin(), root.end(), resolved.begin(), resolved.end());
+  if (inRoot != root.end() || inFile == resolved.end()) return std::nullopt;
+  return resolved;
 }
 
 bool DataFolder::HasDayArchive(const Date& date) const {

@@ -38,10 +38,13 @@ class DataFolder {
   const std::filesystem::path& root() const { return root_; }
   std::filesystem::path DatabaseFile() const { return root_ / kDatabaseName; }
   std::filesystem::path FolderPath(ServedFolder folder) const;
-  std::filesystem::path TrendFile(const Date& date) const;
+  // The day's trend file, resolved as ServedFile resolves; nothing when missing.
+  std::optional<std::filesystem::path> TrendFile(const Date& date) const;
 
   // The named file of a served folder when the name is a plain, safe file name
-  // and a regular file of that name exists.
+  // and a regular file of that name exists inside the data folder: the path
+  // returned has every link resolved, and a link that leads out of the data
+  // folder counts as no file.
   std::optional<std::filesystem::path> ServedFile(ServedFolder folder, std::string_view name) const;
   bool HasDayArchive(const Date& date) const;
 
@@ -56,6 +59,8 @@ class DataFolder {
  private:
   template <class T>
   struct Watched;
+
+  std::optional<std::filesystem::path> ResolveInside(const std::filesystem::path& path) const;
 
   std::filesystem::path root_;
   WarningSink warn_;

@@ -1,10 +1,33 @@
 #include "service/Database.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace kestrel::service {
 
 namespace {
+
+// The file holds password hashes: it is created for its owner alone, and an
+// older file readable by others is closed up when its owner runs the service.
+// SQLite gives the log and the shared-memory file the mode of the database.
+std::string MakePrivate(const std::filesystem::path& file) {
+  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return "cannot open database " + file.string() + ": " + std::strerror(errno);
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && (info.st_mode & 077) != 0) ::fchmod(fd, 0600);
+  ::close(fd);
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    const std::string companion = file.string() + suffix;
+    if (::stat(companion.c_str(), &info) == 0 && (info.st_mode & 077) != 0)
+      ::chmod(companion.c_str(), 0600);
+  }
+  return {};
+}
 
 // Students' classroom figures live beside the account; a class row holds what
 // the instructor last did.
@@ -40,6 +63,10 @@ COMMIT;
 }  // namespace
 
 std::unique_ptr<Database> Database::Open(const std::filesystem::path& file, std::string* error) {
+  if (std::string problem = MakePrivate(file); !problem.empty()) {
+    if (error != nullptr) *error = std::move(problem);
+    return nullptr;
+  }
   sqlite3* handle = nullptr;
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
   if (sqlite3_open_v2(file.c_str(), &handle, flags, nullptr) != SQLITE_OK) {
@@ -68,6 +95,11 @@ std::unique_ptr<Database> Database::Open(const std::filesystem::path& file, std:
   }
   db->StartCheckpoints(file);
   return db;
+}
+
+bool Database::ReadableByOthers(const std::filesystem::path& file) {
+  struct stat info {};
+  return ::stat(file.c_str(), &info) == 0 && (info.st_mode & 077) != 0;
 }
 
 void Database::StartCheckpoints(const std::filesystem::path& file) {

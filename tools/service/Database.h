@@ -55,7 +55,10 @@ class Statement {
 class Database {
  public:
   // Opens or creates the file and its tables. Nothing and an error text on failure.
+  // The file (and so its log) is made readable by its owner only.
   static std::unique_ptr<Database> Open(const std::filesystem::path& file, std::string* error);
+  // True when others than the owner may read the file (one that is not ours to change).
+  static bool ReadableByOthers(const std::filesystem::path& file);
   ~Database();
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;

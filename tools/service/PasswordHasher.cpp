@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <cstdlib>
 #include <stdexcept>
 
 namespace kestrel::service {
@@ -9,6 +10,8 @@ namespace kestrel::service {
 namespace {
 
 constexpr size_t kMaxProven = 100000;
+constexpr size_t kMaxDummies = 4;
+constexpr const char* kNobodysPassword = "not a password of anyone";
 
 void InitSodium() {
   static const int status = sodium_init();
@@ -17,10 +20,30 @@ void InitSodium() {
 
 }  // namespace
 
-PasswordHasher::PasswordHasher(Cost cost) : cost_(cost) {
+// "$argon2id$v=19$m=65536,t=2,p=1$...": memory in KiB, iterations, one lane.
+std::optional<PasswordHasher::CostPair> PasswordHasher::CostOf(std::string_view stored) {
+  constexpr std::string_view kPrefix = "$argon2id$v=19$m=";
+  if (stored.substr(0, kPrefix.size()) != kPrefix) return std::nullopt;
+  const std::string rest(stored.substr(kPrefix.size(), 40));
+  char* end = nullptr;
+  const unsigned long long kib = std::strtoull(rest.c_str(), &end, 10);
+  if (end == rest.c_str() || std::string_view(end).substr(0, 3) != ",t=") return std::nullopt;
+  const char* ops = end + 3;
+  const unsigned long long iterations = std::strtoull(ops, &end, 10);
+  if (end == ops || std::string_view(end).substr(0, 5) != ",p=1$") return std::nullopt;
+  if (kib > crypto_pwhash_MEMLIMIT_SENSITIVE / 1024) return std::nullopt;
+  const unsigned long long bytes = kib * 1024;
+  if (iterations < crypto_pwhash_OPSLIMIT_MIN || iterations > crypto_pwhash_OPSLIMIT_SENSITIVE ||
+      bytes < crypto_pwhash_MEMLIMIT_MIN)
+    return std::nullopt;
+  return std::make_pair(iterations, static_cast<size_t>(bytes));
+}
+
+PasswordHasher::PasswordHasher(Cost cost, int checksWaiting)
+    : cost_(cost), gate_(kChecksAtOnce, checksWaiting) {
   InitSodium();
   randombytes_buf(key_.data(), key_.size());
-  dummy_ = Hash("not a password of anyone");
+  dummy_ = Hash(kNobodysPassword);
 }
 
 std::string PasswordHasher::Hash(std::string_view password) const {
@@ -60,9 +83,9 @@ bool PasswordHasher::Verify(std::string_view stored, std::string_view password) 
   }
   bool ok = false;
   {
-    slowChecks_.acquire();
+    const SlowCheckGate::Pass pass = gate_.Enter();
+    if (!pass) throw ServiceBusy();
     ok = crypto_pwhash_str_verify(key.c_str(), password.data(), password.size()) == 0;
-    slowChecks_.release();
   }
   if (ok) {
     std::lock_guard lock(mutex_);
@@ -72,11 +95,31 @@ bool PasswordHasher::Verify(std::string_view stored, std::string_view password) 
   return ok;
 }
 
-void PasswordHasher::VerifyNothing(std::string_view password) {
-  slowChecks_.acquire();
-  const int ignored = crypto_pwhash_str_verify(dummy_.c_str(), password.data(), password.size());
+void PasswordHasher::VerifyNothing(std::string_view password, std::string_view like) {
+  const SlowCheckGate::Pass pass = gate_.Enter();
+  if (!pass) throw ServiceBusy();
+  const std::string dummy = DummyLike(like);
+  const int ignored = crypto_pwhash_str_verify(dummy.c_str(), password.data(), password.size());
   static_cast<void>(ignored);
-  slowChecks_.release();
+}
+
+// Accounts hashed at another cost than this process's (made with or without
+// --cheap-hash) would otherwise tell unknown ids from known ones by the time.
+// Called with a turn of the gate: making a dummy costs one slow hash, once.
+std::string PasswordHasher::DummyLike(std::string_view like) {
+  const auto cost = CostOf(like);
+  if (!cost) return dummy_;
+  {
+    std::lock_guard lock(mutex_);
+    if (auto it = dummies_.find(*cost); it != dummies_.end()) return it->second;
+  }
+  char out[crypto_pwhash_STRBYTES];
+  if (crypto_pwhash_str_alg(out, kNobodysPassword, std::char_traits<char>::length(kNobodysPassword),
+                            cost->first, cost->second, crypto_pwhash_ALG_ARGON2ID13) != 0)
+    return dummy_;
+  std::lock_guard lock(mutex_);
+  if (dummies_.size() >= kMaxDummies) dummies_.clear();
+  return dummies_.emplace(*cost, out).first->second;
 }
 
 }  // namespace kestrel::service

@@ -8,7 +8,9 @@
 namespace kestrel::service {
 
 std::shared_ptr<const std::string> PictureCache::Get(const Date& date) {
-  const std::filesystem::path trend = data_.TrendFile(date);
+  const std::optional<std::filesystem::path> found = data_.TrendFile(date);
+  if (!found) return nullptr;
+  const std::filesystem::path& trend = *found;
   struct stat info {};
   if (::stat(trend.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
   const int64_t stamp = info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec +

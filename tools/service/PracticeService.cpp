@@ -17,7 +17,7 @@ WarningSink StandardError() {
 PracticeService::PracticeService(const fs::path& folder, ServiceOptions options)
     : log_(options.log ? options.log : StandardError()),
       data_(folder, log_),
-      hasher_(options.hashCost) {
+      hasher_(options.hashCost, options.checksWaiting) {
   if (options.randomSeed) {
     random_.seed(*options.randomSeed);
   } else {
@@ -43,6 +43,8 @@ std::unique_ptr<PracticeService> PracticeService::Open(const fs::path& folder,
   std::unique_ptr<PracticeService> service(new PracticeService(folder, options));
   service->database_ = Database::Open(file, error);
   if (!service->database_) return nullptr;
+  if (Database::ReadableByOthers(file))
+    service->log_(file.string() + " holds password hashes and others may read it: make it 0600");
   service->accounts_ = std::make_unique<AccountStore>(*service->database_, service->hasher_);
   service->classroom_ = std::make_unique<Classroom>(*service->database_);
   service->pictures_ = std::make_unique<PictureCache>(service->data_);
@@ -50,7 +52,8 @@ std::unique_ptr<PracticeService> PracticeService::Open(const fs::path& folder,
   service->context_ = std::make_unique<ServiceContext>(
       ServiceContext{service->data_, *service->accounts_, *service->classroom_, *service->pictures_,
                      options.today ? options.today : std::function<Date()>(Today),
-                     [self](size_t count) { return self->RandomIndex(count); }});
+                     [self](size_t count) { return self->RandomIndex(count); },
+                     options.now ? options.now : std::chrono::steady_clock::now});
   service->router_ = std::make_unique<ServiceRouter>(*service->context_, service->log_);
   return service;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -26,6 +27,10 @@ struct ServiceOptions {
   std::optional<uint32_t> randomSeed;  // empty: seeded from the system
   WarningSink log;                     // empty: standard error
   bool createDatabase = false;         // otherwise the database must exist
+  // Requests that may wait for a slow password check; more are answered busy.
+  int checksWaiting = PasswordHasher::kChecksWaiting;
+  // The clock that waits after failed attempts run on; empty: the steady clock.
+  std::function<std::chrono::steady_clock::time_point()> now;
 };
 
 // Everything one data folder's service is made of, wired together: the
@@ -39,6 +44,7 @@ class PracticeService {
   Database& database() { return *database_; }
   AccountStore& accounts() { return *accounts_; }
   Classroom& classroom() { return *classroom_; }
+  PasswordHasher& hasher() { return hasher_; }
   ServiceRouter& router() { return *router_; }
   const WarningSink& log() const { return log_; }
 

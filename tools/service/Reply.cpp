@@ -70,6 +70,12 @@ Reply Reply::Status(int status, std::string_view reason) {
   return reply;
 }
 
+Reply Reply::Busy() {
+  Reply reply = Text("ERROR");
+  reply.status = 503;
+  return reply;
+}
+
 std::string ContentTypeOf(std::string_view fileName) {
   if (EndsWithIgnoreCase(fileName, ".zip")) return "application/zip";
   if (EndsWithIgnoreCase(fileName, ".gif")) return "image/gif";

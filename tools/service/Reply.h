@@ -26,6 +26,8 @@ struct Reply {
   // in a missing training file.
   static Reply NotFound();
   static Reply Status(int status, std::string_view reason);
+  // The error reply with 503: the service cannot take this request now.
+  static Reply Busy();
 };
 
 // The content type of a served file, by its extension.

@@ -23,6 +23,7 @@ struct TargetLimits {
 struct RequestTarget {
   std::string path;
   std::vector<std::pair<std::string, std::string>> params;
+  std::string client;  // the address the request came from; empty when not known
 
   // First value of the key, compared ignoring ASCII case; nullptr when absent.
   const std::string* Find(std::string_view key) const;

@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -165,8 +166,12 @@ int Serve(const Arguments& args, std::ostream& out, std::ostream& err) {
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
   const fs::path folder = args.options.at("--data");
+  ServiceOptions options = OptionsFor(args, err, false);
+  // Requests waiting for a password check hold a thread each: a quarter at most.
+  options.checksWaiting =
+      std::clamp(static_cast<int>(serverOptions.threads / 4), 1, PasswordHasher::kChecksWaiting);
   std::string error;
-  auto service = PracticeService::Open(folder, OptionsFor(args, err, false), &error);
+  auto service = PracticeService::Open(folder, options, &error);
   if (!service) {
     err << "kestrel-service: " << error << "\n";
     return 1;

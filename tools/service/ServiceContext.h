@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -24,6 +25,8 @@ struct ServiceContext {
   std::function<Date()> today = Today;
   // A uniformly random index below `count` (count > 0).
   std::function<size_t(size_t count)> randomIndex;
+  // The monotonic clock that waits after failed attempts are measured on.
+  std::function<std::chrono::steady_clock::time_point()> now = std::chrono::steady_clock::now;
 };
 
 using Page = std::function<Reply(const RequestTarget&)>;

@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "service/SlowCheckGate.h"
+
 namespace kestrel::service {
 
 ServiceRouter::ServiceRouter(ServiceContext& context, WarningSink log, TargetLimits limits)
@@ -19,15 +21,18 @@ ServiceRouter::ServiceRouter(ServiceContext& context, WarningSink log, TargetLim
   helpPages_.Register(pages_);
 }
 
-Reply ServiceRouter::Route(std::string_view rawTarget) {
+Reply ServiceRouter::Route(std::string_view rawTarget, std::string_view client) {
   RequestTarget target;
   switch (ParseRequestTarget(rawTarget, target, limits_)) {
     case 0: break;
     case 414: return Reply::Status(414, "URI Too Long");
     default: return Reply::Status(400, "Bad Request");
   }
+  target.client = client;
   try {
     return Dispatch(target);
+  } catch (const ServiceBusy&) {
+    return Reply::Busy();
   } catch (const std::exception& e) {
     // The path only: queries carry passwords.
     if (log_) log_("error in " + target.path + ": " + e.what());

@@ -13,14 +13,16 @@ namespace kestrel::service {
 
 // Turns one GET request target into its reply: the pages by exact path, the
 // file folders /DATA/, /TICKDATA/, /DB/ and /HISDATA_6631/, and a 404 page for
-// everything else. Never throws: a database failure answers 500 "ERROR".
+// everything else. Never throws: a database failure answers 500 "ERROR", a
+// request that finds the line for password checks full 503 "ERROR".
 // Thread-safe.
 class ServiceRouter {
  public:
   explicit ServiceRouter(ServiceContext& context, WarningSink log = nullptr,
                          TargetLimits limits = {});
 
-  Reply Route(std::string_view rawTarget);
+  // `client` is the address the request came from.
+  Reply Route(std::string_view rawTarget, std::string_view client = {});
 
  private:
   Reply Dispatch(const RequestTarget& target);

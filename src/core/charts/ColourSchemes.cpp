@@ -31,14 +31,30 @@ const std::vector<std::string_view>& ColourSectionsSaveOrder() {
   return order;
 }
 
+std::optional<int32_t> StoredColourValue(std::string_view key, std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  if (text.empty() || text.size() > 8) return std::nullopt;
+  for (char c : text)
+    if (c < '0' || c > '9') return std::nullopt;
+  const int32_t value = ParseDecimal(text);
+  if (key == "SHAPE_COLOR_WIDTH") {
+    if (value < kShapeWidthMin || value > kShapeWidthMax) return std::nullopt;
+  } else if (value > 0xFFFFFF) {
+    return std::nullopt;
+  }
+  return value;
+}
+
 ColourSettings LoadColourSettings(const ProfileFile& file) {
   ColourSettings colours;
   for (std::string_view section : ColourSectionsLoadOrder()) {
     for (const ColourKey& k : ColourKeys()) {
       if (section != k.section) continue;
-      std::string text = file.Get(k.section, k.key);
-      if (text.empty()) text = std::to_string(k.defaultValue);
-      colours.*k.field = ParseDecimal(text);
+      // What is not a colour (or a width) keeps the key's default rather than
+      // drawing whatever the bits happen to say.
+      colours.*k.field =
+          StoredColourValue(k.key, file.Get(k.section, k.key)).value_or(k.defaultValue);
     }
   }
   return colours;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -32,6 +33,15 @@ const std::vector<ColourKey>& ColourKeys();
 // The sections in the order they are loaded and in the order they are saved.
 const std::vector<std::string_view>& ColourSectionsLoadOrder();
 const std::vector<std::string_view>& ColourSectionsSaveOrder();
+
+// The line width of drawn shapes, SHAPE_COLOR_WIDTH.
+inline constexpr int32_t kShapeWidthMin = 1;
+inline constexpr int32_t kShapeWidthMax = 5;
+
+// A stored value as read: decimal digits within 24 bits (1..5 for the shape
+// width); nothing for an empty, non-numeric or out-of-range text, which keeps
+// the key's default.
+std::optional<int32_t> StoredColourValue(std::string_view key, std::string_view text);
 
 ColourSettings LoadColourSettings(const ProfileFile& file);
 void SaveColourSettings(const ColourSettings& colours, ProfileFile& file);

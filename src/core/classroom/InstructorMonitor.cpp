@@ -161,8 +161,8 @@ void QueuedMonitorWindow::Abandon() {
   queue_.Abandon();
 }
 
-void PressUnlock(Fetcher& fetcher, const ServiceBases& bases, const std::string* selectedAccount,
-                 Prompter& prompter) {
+void PressUnlock(Fetcher& fetcher, const ServiceBases& bases, const AccountState& instructor,
+                 const std::string* selectedAccount, Prompter& prompter) {
   if (selectedAccount == nullptr) {
     prompter.Message("請使用滑鼠選擇一個使用者", kCaptionNotice);
     return;
@@ -172,7 +172,7 @@ void PressUnlock(Fetcher& fetcher, const ServiceBases& bases, const std::string*
       PromptAnswer::Yes)
     return;
   ServiceUrl url(bases.secondary, kUnlockUser);
-  url.Param("ID", name);
+  url.Param("ID", name).Param("by", instructor.userId).Param("pwd", instructor.password);
   std::string buffer;
   if (!fetcher.Fetch(url, buffer)) {
     prompter.Message("網路連線中斷...重稍後重試", kCaptionNotice);

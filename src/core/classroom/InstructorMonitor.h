@@ -140,8 +140,10 @@ class QueuedMonitorWindow final : public MonitorWindow {
 };
 
 // "解除鎖定": asks, sends the unlock request for the selected account and shows
-// its outcome (caption "提示").
-void PressUnlock(Fetcher& fetcher, const ServiceBases& bases, const std::string* selectedAccount,
-                 Prompter& prompter);
+// its outcome (caption "提示"). The request names the instructor and carries its
+// password ("by", "pwd"): the service unlocks students only for an instructor
+// of their class.
+void PressUnlock(Fetcher& fetcher, const ServiceBases& bases, const AccountState& instructor,
+                 const std::string* selectedAccount, Prompter& prompter);
 
 }  // namespace kestrel

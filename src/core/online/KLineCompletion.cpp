@@ -21,6 +21,9 @@ constexpr int kTradingDaysBefore = 15;
 constexpr uint32_t kSafePauseMs = 300;
 constexpr uint32_t kQuickPauseMs = 50;
 constexpr const char* kHistoryMembers[] = {"MIN1K.DAT", "MIN5K.DAT", "MIN30K.DAT"};
+// A day's three history files are a few tens of KiB; a K-line archive that
+// inflates past this is no history and is not unpacked.
+constexpr uint64_t kMaxKLineInflatedBytes = uint64_t{16} << 20;
 
 std::string DayPrefix(const ChosenDay& day) {
   char text[32];
@@ -31,6 +34,20 @@ std::string DayPrefix(const ChosenDay& day) {
 bool CanOpen(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return in.good();
+}
+
+bool IsHistoryMember(const std::string& name) {
+  for (const char* member : kHistoryMembers)
+    if (name == member) return true;
+  return false;
+}
+
+// A day is complete only with all three files: a write cut short by a full disk
+// may have stored some of them.
+bool HasAllHistory(const fs::path& dataFolder, const std::string& prefix) {
+  for (const char* member : kHistoryMembers)
+    if (!CanOpen(FindCaseInsensitive(dataFolder, prefix + member))) return false;
+  return true;
 }
 
 }  // namespace
@@ -57,7 +74,7 @@ void CompleteKLines(const DownloadEnvironment& env, const std::string& chosenDat
     const std::optional<ChosenDay> day = ChooseDayFromText(dates[i]);
     if (!day) continue;
     const std::string prefix = DayPrefix(*day);
-    if (CanOpen(FindCaseInsensitive(env.dataFolder, prefix + "MIN5K.DAT"))) continue;
+    if (HasAllHistory(env.dataFolder, prefix)) continue;
 
     char name[32];
     std::snprintf(name, sizeof name, "K_%4d_%02d_%02d.zip", day->year, day->month, day->day);
@@ -72,13 +89,13 @@ void CompleteKLines(const DownloadEnvironment& env, const std::string& chosenDat
 
     ZipReader zip;
     if (zip.Open(std::move(buffer))) {
-      zip.ForEachMember([&](const std::string& member, std::optional<std::string> bytes) {
-        for (const char* wanted : kHistoryMembers) {
-          if (member == wanted && bytes)
-            WriteFileAtomically(env.dataFolder / (prefix + member), *bytes);
-        }
-        return true;
-      });
+      zip.LimitInflatedBytes(kMaxKLineInflatedBytes);
+      zip.ForEachMember(
+          [&](const std::string& member, std::optional<std::string> bytes) {
+            if (bytes) WriteFileAtomically(env.dataFolder / (prefix + member), *bytes);
+            return true;
+          },
+          IsHistoryMember);
     }
     std::error_code ec;
     fs::remove(stored, ec);

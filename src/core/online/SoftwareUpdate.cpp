@@ -76,6 +76,19 @@ bool ReplaceMember(const fs::path& folder, const Member& member, Sleeper& sleepe
   return true;
 }
 
+// Every member in place of its file; false when the archive does not open,
+// a member is refused, or a file cannot be replaced.
+bool InstallMembers(std::string archiveBytes, const fs::path& folder, Sleeper& sleeper) {
+  ZipReader zip;
+  if (!zip.Open(std::move(archiveBytes))) return false;
+  const std::optional<std::vector<Member>> members = ReadMembers(zip);
+  zip.Close();
+  if (!members) return false;
+  for (const Member& member : *members)
+    if (!ReplaceMember(folder, member, sleeper)) return false;
+  return true;
+}
+
 }  // namespace
 
 std::optional<VersionReply> ParseVersionReply(std::string_view reply) {
@@ -137,20 +150,15 @@ bool RunUpdate(Fetcher& fetcher, Sleeper& sleeper, const ServiceBases& bases,
   sleeper.SleepMs(kUpdatePauseMs);
   const fs::path archive = programFolder / updateArchiveName;
   if (!WriteFileAtomically(archive, buffer).empty()) return Fail(view);
-
-  ZipReader zip;
-  if (!zip.Open(std::move(buffer))) return Fail(view);
-  const std::optional<std::vector<Member>> members = ReadMembers(zip);
-  zip.Close();
-  if (!members) return Fail(view);
-
-  for (const Member& member : *members)
-    if (!ReplaceMember(programFolder, member, sleeper)) return Fail(view);
+  const bool installed = InstallMembers(std::move(buffer), programFolder, sleeper);
+  // The archive only carries the members: a failed update leaves no archive
+  // in the program folder either.
+  std::error_code ec;
+  fs::remove(archive, ec);
+  if (!installed) return Fail(view);
 
   view.SetStatus(kUpdateDone);
   sleeper.SleepMs(kUpdatePauseMs);
-  std::error_code ec;
-  fs::remove(archive, ec);
   return true;
 }
 

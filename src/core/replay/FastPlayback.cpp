@@ -82,6 +82,8 @@ void Step(ReplayContext& ctx) {
     FinishStocks(ctx);
     PauseSession(ctx);
     ctx.tickList.EnableRedraw();
+    // The list shows its newest trades, at its top or (bottom-up) its end.
+    ctx.sink.ScrollTickList(ctx.tickList.ScrollRow());
     ctx.sink.RedrawStockList();
     ctx.sink.RedrawChartsFully();
     ctx.sink.RedrawMarketSummary();

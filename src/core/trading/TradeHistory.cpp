@@ -17,6 +17,12 @@ constexpr const char* kRewriteFailed = "無法寫入歷史交易記錄檔，請�
 constexpr const char* kAppendFailed =
     "無法將本日交易寫入歷史交易記錄檔，請確認 Diary 資料夾可以寫入且磁碟尚有空間。";
 
+// The bytes after the last LF: a line torn by a failed append, or nothing.
+std::string_view TornTail(std::string_view text) {
+  const size_t lf = text.rfind('\n');
+  return lf == std::string_view::npos ? text : text.substr(lf + 1);
+}
+
 std::string RowsFileText(const std::vector<HistoryRow>& rows) {
   std::string text;
   for (const HistoryRow& row : rows) {
@@ -32,8 +38,9 @@ std::string RowsFileText(const std::vector<HistoryRow>& rows) {
 // The rows change only once the file holds them, so the list never shows
 // what the file does not.
 std::optional<UserMessage> Rewrite(const std::filesystem::path& diaryFolder,
-                                   std::vector<HistoryRow>& rows, std::vector<HistoryRow> kept) {
-  const std::string bytes = Utf8ToCp950(RowsFileText(kept));
+                                   std::vector<HistoryRow>& rows, std::vector<HistoryRow> kept,
+                                   std::string_view tornTail = {}) {
+  const std::string bytes = Utf8ToCp950(RowsFileText(kept)) + std::string(tornTail);
   if (!WriteFileAtomically(TradeHistoryPath(diaryFolder), bytes).empty())
     return UserMessage{kRewriteFailed, kCaptionError};
   rows = std::move(kept);
@@ -80,7 +87,7 @@ std::optional<UserMessage> WriteHistoryRecord(const std::filesystem::path& diary
   std::error_code ec;
   std::filesystem::create_directories(diaryFolder, ec);
   const std::string line = Utf8ToCp950(HistoryRecordLine(stats, dateText, endedAt));
-  if (AppendToFile(TradeHistoryPath(diaryFolder), line).empty()) return std::nullopt;
+  if (AppendToFile(TradeHistoryPath(diaryFolder), line, "\r\n").empty()) return std::nullopt;
   return UserMessage{kAppendFailed, kCaptionError};
 }
 
@@ -93,7 +100,9 @@ std::vector<HistoryRow> ReadTradeHistory(const std::filesystem::path& diaryFolde
   }
   std::vector<HistoryRow> rows;
   const std::string text = Cp950ToUtf8(ReadWholeFile(path).value_or(""));
-  for (std::string_view line : SplitLines(text)) {
+  // A last line without its line end is what a failed append left: not a record.
+  const std::string_view whole = text;
+  for (std::string_view line : SplitLines(whole.substr(0, whole.size() - TornTail(whole).size()))) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     const auto parts = SplitFields(line, ',');
     HistoryRow row;
@@ -113,7 +122,9 @@ std::optional<UserMessage> DeleteSelectedHistory(Prompter& prompter,
   std::vector<HistoryRow> kept;
   for (const HistoryRow& row : rows)
     if (!row.checked) kept.push_back(row);
-  return Rewrite(diaryFolder, rows, std::move(kept));
+  // A torn last line is not shown, so it cannot have been ticked: it stays.
+  const std::string old = ReadWholeFile(TradeHistoryPath(diaryFolder)).value_or("");
+  return Rewrite(diaryFolder, rows, std::move(kept), TornTail(old));
 }
 
 std::optional<UserMessage> DeleteAllHistory(Prompter& prompter,

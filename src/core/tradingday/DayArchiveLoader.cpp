@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <new>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -92,6 +93,23 @@ std::string Plain(const std::string* scrambled) {
   return bytes;
 }
 
+// The file on disk keeps its stored form; only this copy is descrambled. A file
+// larger than the cap cannot be an archive within it and is not read at all.
+std::string DescrambledCopy(const fs::path& path, uint64_t cap) {
+  std::error_code ec;
+  const uintmax_t size = fs::file_size(path, ec);
+  if (ec || size > cap) return {};
+  std::string bytes = ReadWholeFile(path).value_or(std::string());
+  Descramble(bytes);
+  return bytes;
+}
+
+bool IsFixedDayMember(const std::string& name) {
+  for (const char* exact : {"FTX.DAT", "OPEN.DAT", "TX.DAT", "TXE.DAT", "TXF.DAT"})
+    if (name == exact) return true;
+  return EqualsIgnoreCase(name, "DAYK.DAT") || EqualsIgnoreCase(name, "StockPrice.Dat");
+}
+
 void RemoveIfPresent(const fs::path& path) {
   std::error_code ec;
   fs::remove(path, ec);
@@ -115,7 +133,9 @@ class DayLoad {
     return false;
   }
 
+  bool Read();
   bool ReadDayArchive();
+  bool ReadDayMembers(ZipReader& zip, const ZipReader::NameFilter& wanted);
   void ReadBookArchive();
   bool ReadSeries();
   void ApplyBook();
@@ -130,6 +150,7 @@ class DayLoad {
   ArchiveDate date_;
   MemberSet members_;
   MemberSet book_;
+  std::string reading_;  // the member being inflated, for an allocation failure
 };
 
 bool DayLoad::Run(TradingDay& target) {
@@ -140,6 +161,23 @@ bool DayLoad::Run(TradingDay& target) {
     return false;
   }
   date_ = *date;
+  bool read = false;
+  try {
+    read = Read();
+  } catch (const std::bad_alloc&) {
+    // What was read goes first, so that the message itself can be shown.
+    members_ = {};
+    book_ = {};
+    day_.reset();
+    Error(kMemberError + (reading_.empty() ? path_.filename().string() : Cp950ToUtf8(reading_)));
+    return false;
+  }
+  if (!read) return false;
+  Commit(target, bookWanted);
+  return true;
+}
+
+bool DayLoad::Read() {
   TradingDay& day = *day_;
   day.dateText = date_.dateText;
   day.dateKey = date_.dateKey;
@@ -152,15 +190,11 @@ bool DayLoad::Run(TradingDay& target) {
   if (!ReadSeries()) return false;
   if (day.hasRealBook) ApplyBook();
   SetInitialValues();
-  if (!ReadStocks()) return false;
-  Commit(target, bookWanted);
-  return true;
+  return ReadStocks();
 }
 
 bool DayLoad::ReadDayArchive() {
-  // The file on disk keeps its stored form; only this copy is descrambled.
-  std::string bytes = ReadWholeFile(archive_).value_or(std::string());
-  Descramble(bytes);
+  std::string bytes = DescrambledCopy(archive_, kMaxDayInflatedBytes);
   ctx_.sleeper.SleepMs(kAfterDescrambleMs);
 
   ZipReader zip;
@@ -172,29 +206,58 @@ bool DayLoad::ReadDayArchive() {
     Error(kMemberCount + path_.string());
     return false;
   }
-  std::string failed;
-  bool ok = true;
-  zip.ForEachMember([&](const std::string& name, std::optional<std::string> member) {
-    if (!member) {
-      failed = name;
-      ok = false;
-      return false;
-    }
-    members_.Add(name, std::move(*member));
-    return true;
-  });
-  if (!ok) {
-    Error(kMemberError + Cp950ToUtf8(failed));
+  zip.LimitInflatedBytes(kMaxDayInflatedBytes);
+  // Only the members the day is built from are inflated; a name that would
+  // leave the cache folder still refuses the archive.
+  if (!ReadDayMembers(zip, [](const std::string& name) {
+        return !IsSafeMemberName(name) || IsFixedDayMember(name);
+      })) {
     return false;
   }
-  return true;
+  // The stock members are known once the stock list is.
+  std::vector<std::string> stockMembers;
+  if (std::string* list = members_.AnyCase("StockPrice.Dat")) {
+    std::string error;
+    for (const _StockInfo& stock :
+         dm::ParseStockList(Plain(list), TradingDay::kStockCapacity, error)) {
+      stockMembers.push_back(stock.code + ".DAT");
+    }
+  }
+  return ReadDayMembers(zip, [&](const std::string& name) {
+    if (IsFixedDayMember(name)) return false;  // read already
+    for (const std::string& wanted : stockMembers)
+      if (EqualsIgnoreCase(name, wanted)) return true;
+    return false;
+  });
+}
+
+bool DayLoad::ReadDayMembers(ZipReader& zip, const ZipReader::NameFilter& wanted) {
+  std::string failed;
+  bool ok = true;
+  zip.ForEachMember(
+      [&](const std::string& name, std::optional<std::string> member) {
+        if (!member) {
+          failed = name;
+          ok = false;
+          return false;
+        }
+        members_.Add(name, std::move(*member));
+        return true;
+      },
+      [&](const std::string& name) {
+        if (!wanted(name)) return false;
+        reading_ = name;
+        return true;
+      });
+  reading_.clear();
+  if (!ok) Error(kMemberError + Cp950ToUtf8(failed));
+  return ok;
 }
 
 void DayLoad::ReadBookArchive() {
   const fs::path bookPath =
       ctx_.cacheFolder / ArchiveWriter::BookArchiveName(date_.year, date_.month, date_.day);
-  std::string bytes = ReadWholeFile(bookPath).value_or(std::string());
-  Descramble(bytes);
+  std::string bytes = DescrambledCopy(bookPath, kMaxBookInflatedBytes);
   ctx_.sleeper.SleepMs(kAfterBookDescrambleMs);
 
   ZipReader zip;
@@ -203,16 +266,30 @@ void DayLoad::ReadBookArchive() {
     day_->hasRealBook = false;
     return;
   }
-  zip.ForEachMember([&](const std::string& name, std::optional<std::string> member) {
-    if (!member) {
-      Error(kBookError + Cp950ToUtf8(name));
-      ctx_.sleeper.SleepMs(kAfterBookErrorMs);
-      day_->hasRealBook = false;
-      return true;
-    }
-    book_.Add(name, std::move(*member));
-    return true;
-  });
+  zip.LimitInflatedBytes(kMaxBookInflatedBytes);
+  const std::string stem = ArchiveWriter::BookMemberStem(date_.year, date_.month, date_.day);
+  // The first faulty member drops the whole book: one message, not one per member.
+  zip.ForEachMember(
+      [&](const std::string& name, std::optional<std::string> member) {
+        if (!member) {
+          Error(kBookError + Cp950ToUtf8(name));
+          ctx_.sleeper.SleepMs(kAfterBookErrorMs);
+          day_->hasRealBook = false;
+          book_ = {};
+          return false;
+        }
+        book_.Add(name, std::move(*member));
+        return true;
+      },
+      [&](const std::string& name) {
+        if (IsSafeMemberName(name) && !EqualsIgnoreCase(name, stem + ".B5") &&
+            !EqualsIgnoreCase(name, stem + ".DAT")) {
+          return false;
+        }
+        reading_ = name;
+        return true;
+      });
+  reading_.clear();
 }
 
 bool DayLoad::ReadSeries() {

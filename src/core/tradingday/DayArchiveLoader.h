@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -51,14 +52,21 @@ struct ArchiveDate {
   bool fineIndexData = false;
 };
 
+// The members a day archive, or a book archive, is read for may inflate to this
+// many bytes together. A generated day is about 3 MiB and its book about 10 MiB;
+// anything far beyond is no trading day, and refusing it keeps a small hostile
+// archive from taking gigabytes. The archive file itself may not be larger.
+inline constexpr uint64_t kMaxDayInflatedBytes = uint64_t{64} << 20;
+inline constexpr uint64_t kMaxBookInflatedBytes = uint64_t{64} << 20;
+
 // Nothing when the file name holds no ".zip" or no valid date after its "_"s.
 std::optional<ArchiveDate> ParseArchiveDate(const std::filesystem::path& path);
 
 // Loads the day archive at `path` (absolute, or relative to the cache folder),
 // with the book archive when `day.hasRealBook` is set. On success `day` is
 // replaced by the new day, the archive files are deleted and true is returned.
-// On failure a message has been shown, `day` and the files are unchanged and
-// false is returned.
+// On failure (memory running out included) a message has been shown, `day` and
+// the files are unchanged and false is returned.
 bool LoadDayArchive(TradingDay& day, const std::filesystem::path& path,
                     const DayLoadContext& context);
 

@@ -63,9 +63,10 @@ int ErrorMemory(voidpf, voidpf) {
 }
 
 // The current member's bytes, or nothing when they cannot be read in full with
-// a matching CRC.
-std::optional<std::string> ReadCurrent(unzFile zip, uint64_t announcedSize) {
-  if (announcedSize > ZipReader::kMaxMemberBytes) return std::nullopt;
+// a matching CRC or would inflate past `limit`.
+std::optional<std::string> ReadCurrent(unzFile zip, uint64_t announcedSize, uint64_t limit) {
+  // The announced size is checked first: it decides the buffer reserved below.
+  if (announcedSize > limit) return std::nullopt;
   if (unzOpenCurrentFile(zip) != UNZ_OK) return std::nullopt;
   std::string bytes;
   bytes.reserve(static_cast<size_t>(announcedSize));
@@ -78,7 +79,7 @@ std::optional<std::string> ReadCurrent(unzFile zip, uint64_t announcedSize) {
       break;
     }
     if (n == 0) break;
-    if (bytes.size() + static_cast<size_t>(n) > ZipReader::kMaxMemberBytes) {
+    if (bytes.size() + static_cast<size_t>(n) > limit) {
       ok = false;
       break;
     }
@@ -150,7 +151,11 @@ uint64_t ZipReader::MemberCount() const {
   return info.number_entry;
 }
 
-bool ZipReader::ForEachMember(const Visitor& visit) {
+void ZipReader::LimitInflatedBytes(uint64_t total) {
+  inflateLeft_ = total;
+}
+
+bool ZipReader::ForEachMember(const Visitor& visit, const NameFilter& wanted) {
   if (!impl_) return false;
   if (MemberCount() == 0) return true;
   unzFile zip = impl_->zip;
@@ -163,8 +168,16 @@ bool ZipReader::ForEachMember(const Visitor& visit) {
                                 0, nullptr, 0) != UNZ_OK) {
       break;
     }
+    if (wanted && !wanted(name)) {
+      status = unzGoToNextFile(zip);
+      continue;
+    }
     std::optional<std::string> bytes;
-    if (IsSafeMemberName(name)) bytes = ReadCurrent(zip, info.uncompressed_size);
+    if (IsSafeMemberName(name)) {
+      const uint64_t limit = std::min<uint64_t>(ZipReader::kMaxMemberBytes, inflateLeft_);
+      bytes = ReadCurrent(zip, info.uncompressed_size, limit);
+      if (bytes) inflateLeft_ -= bytes->size();
+    }
     if (!visit(name, std::move(bytes))) return false;
     status = unzGoToNextFile(zip);
   }

@@ -26,6 +26,10 @@ class ZipReader {
   // method, refused name, too large). Returns false to stop the walk.
   using Visitor = std::function<bool(const std::string& name, std::optional<std::string> bytes)>;
 
+  // Decides from a member's stored name whether it is visited at all; a member
+  // it refuses is passed over without being inflated.
+  using NameFilter = std::function<bool(const std::string& name)>;
+
   ZipReader();
   ~ZipReader();
   ZipReader(ZipReader&&) noexcept;
@@ -39,14 +43,20 @@ class ZipReader {
   // Number of members the directory announces.
   uint64_t MemberCount() const;
 
-  // Visits every member. A directory entry that cannot be parsed is reported as
-  // a member without a name and ends the walk. Returns false when the walk ended
-  // early for either reason.
-  bool ForEachMember(const Visitor& visit);
+  // Caps the bytes that the members read from now on may inflate to, all of them
+  // together; a member that would pass the cap is unreadable. Unlimited (but for
+  // the per-member cap) until set.
+  void LimitInflatedBytes(uint64_t total);
+
+  // Visits every member `wanted` accepts (every member without a filter). A
+  // directory entry that cannot be parsed is reported as a member without a name
+  // and ends the walk. Returns false when the walk ended early for either reason.
+  bool ForEachMember(const Visitor& visit, const NameFilter& wanted = {});
 
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
+  uint64_t inflateLeft_ = UINT64_MAX;
 };
 
 }  // namespace kestrel

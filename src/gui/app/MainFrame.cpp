@@ -24,6 +24,7 @@
 #include "charts/LeftView.h"
 #include "charts/ParameterCommands.h"
 #include "charts/ShapeCommands.h"
+#include "colours/DlgColorSet.h"
 #include "common/Clock.h"
 #include "panels/LeftStock.h"
 #include "panels/OrderReportModel.h"
@@ -382,14 +383,14 @@ bool CMainFrame::RunCommand(int id) {
     case kCmdRealBook: s.REAL_5B = s.REAL_5B == 1 ? 0 : 1; break;
     case kCmdSafeDownload: s.SAFE_DOWNLOAD = s.SAFE_DOWNLOAD == 1 ? 0 : 1; break;
     case kCmdBlackPreset:
-    case kCmdWhitePreset:
-      ApplyPreset(ctx_->config.colours,
-                  id == kCmdBlackPreset ? ColourPreset::Black : ColourPreset::White);
-      tickView_->ApplyColours();
-      orderView_->ApplyColours();
-      stockView_->ApplyColours();
-      InvalidateCharts();
+    case kCmdWhitePreset: {
+      const ColourPreset preset = id == kCmdBlackPreset ? ColourPreset::Black : ColourPreset::White;
+      if (prompter_->Ask(PresetQuestion(preset), "提示", PromptButtons::YesNo) != PromptAnswer::Yes)
+        break;
+      ApplyPreset(ctx_->config.colours, preset);
+      ColoursChanged();
       break;
+    }
     case kCmdSimplePanel:
     case kCmdEasyPanel:
     case kCmdFastLadder:
@@ -415,6 +416,10 @@ bool CMainFrame::RunCommand(int id) {
     case kCmdPatternMenu:
     case kCmdSpeedMenu: ShowToolPopup(id); break;
     default:
+      if (ColourSectionOfCommand(id) != nullptr) {
+        OnColourDialog(id);
+        break;
+      }
       // The replay's rules also cover the data-loading commands, which the
       // online client runs.
       if (IsOnlineCommand(id)) {
@@ -537,6 +542,33 @@ void CMainFrame::RedrawMarketSummary() {
 
 void CMainFrame::RedrawBestFive() {
   bestFive_->RedrawFull();
+}
+
+void CMainFrame::ColoursChanged() {
+  tickView_->ApplyColours();
+  orderView_->ApplyColours();
+  stockView_->ApplyColours();
+  summary_->RedrawFull();
+  bestFive_->RedrawFull();
+  RedrawChartsFully();
+}
+
+void CMainFrame::OnColourDialog(int id) {
+  ColourSettings& colours = ctx_->config.colours;
+  AppSettings& s = ctx_->settings;
+  auto applied = [this, id, &colours, &s] {
+    // The candle dialog keeps the older keys in step with the colours drawn.
+    if (id == kCmdCandleColours) {
+      s.KUP_COLOR = colours.KLINE_COLOR_KUP;
+      s.KDOWN_COLOR = colours.KLINE_COLOR_KDOWN;
+    }
+    ColoursChanged();
+  };
+  if (id == kCmdShapeColours) {
+    CDlgShapeColorSet(colours, *prompter_, applied, this).exec();
+  } else {
+    CDlgColorSet(*ColourSectionOfCommand(id), colours, *prompter_, applied, this).exec();
+  }
 }
 
 void CMainFrame::RedrawChartsFully() {

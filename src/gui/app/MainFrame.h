@@ -135,6 +135,8 @@ class CMainFrame : public QMainWindow {
   // Chart II, chart I and the analysis pane as the step's data and flags ask.
   void RedrawCharts();
   void RedrawChartsFully();
+  // Every pane repainted from the colour settings as they are now.
+  void ColoursChanged();
   void InvalidateCharts();
   void ResetChartWindows();
   void ChartsDayLoaded();
@@ -187,6 +189,7 @@ class CMainFrame : public QMainWindow {
   void OnHideDate();
   void OnStatusPaneClicked(int pane);
   void ShowToolPopup(int id);
+  void OnColourDialog(int id);
   // Chart II in mode 6 on the stock of a stock-list row.
   void ShowStockInChart2(int row);
 

@@ -1,6 +1,8 @@
 #include "online/CDlgMonth.h"
 
 #include <QCalendarWidget>
+#include <QColor>
+#include <QTextCharFormat>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -15,6 +17,11 @@ CDlgMonth::CDlgMonth(const std::optional<ChosenDay>& previous, QDate today, QWid
   calendar_ = new QCalendarWidget(this);
   calendar_->setObjectName("calendar");
   calendar_->setDateRange(QDate(2000, 1, 1), today);
+  // The days after today cannot be chosen: the month's grid shows them grey
+  // (at most six weeks of them are ever on screen).
+  QTextCharFormat refused;
+  refused.setForeground(QColor(160, 160, 160));
+  for (int d = 1; d <= 42; ++d) calendar_->setDateTextFormat(today.addDays(d), refused);
   calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
   label_ = new QLabel(this);
   label_->setObjectName("date");

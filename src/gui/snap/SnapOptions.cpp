@@ -76,7 +76,7 @@ std::string SnapUsage() {
          "                    [--size WIDTHxHEIGHT] [--pane " +
          SnapPaneNames("|") +
          "]\n"
-         "                    [--tab 0..4]\n"
+         "                    [--tab 0..4] [--colours black|white]\n"
          "Replays the day archive in the trainer's main window, offscreen, on a simulated\n"
          "clock up to --until (08:45:00..13:45:00), running the order script as kestrel-sim\n"
          "does, and writes a picture of the window as PNG. Speed, panes and colours come\n"
@@ -90,7 +90,9 @@ std::string SnapUsage() {
          "         them would\n"
          "--tab    the account window's tab: 0 orders, 1 pending, 2 open lots,\n"
          "         3 deals (the default), 4 margin account\n"
-         "--book   the day's recorded five-level book, used as if switched on\n";
+         "--book   the day's recorded five-level book, used as if switched on\n"
+         "--colours the whole-window black or white colour preset instead of the\n"
+         "         settings' colours\n";
 }
 
 std::string ParseSnapOptions(const std::vector<std::string>& args, SnapOptions* o) {
@@ -98,7 +100,8 @@ std::string ParseSnapOptions(const std::vector<std::string>& args, SnapOptions* 
   bool haveUntil = false;
   sim::CommandLineOptions known;
   known.takesValue = [](const std::string& a) {
-    return a == "--until" || a == "--size" || a == "--pane" || a == "--out" || a == "--tab";
+    return a == "--until" || a == "--size" || a == "--pane" || a == "--out" || a == "--tab" ||
+           a == "--colours";
   };
   known.value = [o, &haveUntil](const std::string& a, const std::string& value) -> std::string {
     if (a == "--until") {
@@ -106,6 +109,12 @@ std::string ParseSnapOptions(const std::vector<std::string>& args, SnapOptions* 
       return ParseUntil(value, o);
     }
     if (a == "--size") return ParseSize(value, o);
+    if (a == "--colours") {
+      if (value != "black" && value != "white")
+        return "--colours must be black or white, not '" + value + "'";
+      o->colours = value == "black" ? ColourPreset::Black : ColourPreset::White;
+      return "";
+    }
     if (a == "--tab") {
       if (value.size() != 1 || value[0] < '0' || value[0] > '4')
         return "--tab must be 0 to 4, not '" + value + "'";

@@ -8,6 +8,7 @@
 
 #include "RunFiles.h"
 #include "SnapPanes.h"
+#include "charts/ColourSchemes.h"
 
 namespace kestrel::snap {
 
@@ -40,6 +41,8 @@ struct SnapOptions : sim::RunFiles {
   std::optional<PixelSize> size;
   const SnapPane* pane = nullptr;  // --pane; the whole window when null
   int tab = 3;                     // --tab: the account window's tab, 0..4
+  // --colours black|white: a whole-window preset over the settings' colours.
+  std::optional<ColourPreset> colours;
   std::filesystem::path out;
   bool help = false;
 };

@@ -77,6 +77,10 @@ int RunSnap(const SnapOptions& o, std::ostream& err, int eventsEvery) {
   QApplication::processEvents();
 
   frame.Context().day->hasRealBook = run->hasBook;
+  if (o.colours) {
+    ApplyPreset(frame.Context().config.colours, *o.colours);
+    frame.ColoursChanged();
+  }
   // The same picture on every run: the made-up book draws from a fixed seed.
   frame.Trading().Random().Seed(1);
   // Named relative to the cache folder, so messages name the file as the user did.

@@ -235,40 +235,27 @@ void CDlgMyAccount::FollowSelectedDeal() {
   emit dealMinuteChanged(minute);
 }
 
+KeptPlace CDlgMyAccount::Place() const {
+  AppSettings& s = ctx_.settings;
+  return {s.MY_ACCOUNT_X, s.MY_ACCOUNT_Y, s.MY_ACCOUNT_WIDTH, s.MY_ACCOUNT_HEIGHT, 0, 1};
+}
+
 void CDlgMyAccount::ShowWindow() {
   if (!placed_) {
     placed_ = true;
-    const AppSettings& s = ctx_.settings;
-    resize(s.MY_ACCOUNT_WIDTH, s.MY_ACCOUNT_HEIGHT + 1);
-    if (s.MY_ACCOUNT_X != 0)
-      move(s.MY_ACCOUNT_X, s.MY_ACCOUNT_Y);
-    else
-      CentreOnScreen(*this);
+    PlaceAsKept(*this, Place());
   }
-  if (isVisible())
-    raise();
-  else
-    show();
-}
-
-void CDlgMyAccount::KeepGeometry() {
-  if (!isVisible()) return;
-  AppSettings& s = ctx_.settings;
-  s.MY_ACCOUNT_X = x();
-  s.MY_ACCOUNT_Y = y();
-  s.MY_ACCOUNT_WIDTH = width();
-  // Shown one higher than kept, so a window left alone keeps its size.
-  s.MY_ACCOUNT_HEIGHT = height() - 1;
+  ShowOnTop(*this);
 }
 
 void CDlgMyAccount::moveEvent(QMoveEvent* event) {
   QDialog::moveEvent(event);
-  KeepGeometry();
+  KeepPlace(*this, Place());
 }
 
 void CDlgMyAccount::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
-  KeepGeometry();
+  KeepPlace(*this, Place());
 }
 
 bool CDlgMyAccount::eventFilter(QObject* watched, QEvent* event) {

@@ -17,6 +17,7 @@ namespace kestrel {
 class AccountListModel;
 class Prompter;
 class TrainerContext;
+struct KeptPlace;
 
 // How the deals tab asks for a file: a save or open dialog in `folder` with a
 // default name (save only) and a filter; an empty result cancels. Tests put
@@ -73,7 +74,7 @@ class CDlgMyAccount : public QDialog {
   void Export(bool withAccount);
   void Import();
   void FollowSelectedDeal();
-  void KeepGeometry();
+  KeptPlace Place() const;
 
   TrainerContext& ctx_;
   Prompter& prompter_;

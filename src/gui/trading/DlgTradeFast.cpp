@@ -127,40 +127,27 @@ void CDlgTradeFast::OnCellClicked(int row, int column, bool rightButton) {
   }
 }
 
+KeptPlace CDlgTradeFast::Place() const {
+  AppSettings& s = settings_;
+  return {s.FAST_TRADE_X, s.FAST_TRADE_Y, s.FAST_TRADE_WIDTH, s.FAST_TRADE_HEIGHT, 1, 0};
+}
+
 void CDlgTradeFast::ShowPanel() {
   if (!placed_) {
     placed_ = true;
-    const int x = settings_.FAST_TRADE_X, y = settings_.FAST_TRADE_Y;
-    resize(settings_.FAST_TRADE_WIDTH + 1, settings_.FAST_TRADE_HEIGHT);
-    if (x != 0)
-      move(x, y);
-    else
-      CentreOnScreen(*this);
+    PlaceAsKept(*this, Place());
   }
-  if (isVisible())
-    raise();
-  else
-    show();
-}
-
-void CDlgTradeFast::KeepGeometry() {
-  // Only what the user did counts, not the placing before the first show.
-  if (!isVisible()) return;
-  settings_.FAST_TRADE_X = x();
-  settings_.FAST_TRADE_Y = y();
-  // Shown one wider than kept, so a panel left alone keeps its size.
-  settings_.FAST_TRADE_WIDTH = width() - 1;
-  settings_.FAST_TRADE_HEIGHT = height();
+  ShowOnTop(*this);
 }
 
 void CDlgTradeFast::moveEvent(QMoveEvent* event) {
   QDialog::moveEvent(event);
-  KeepGeometry();
+  KeepPlace(*this, Place());
 }
 
 void CDlgTradeFast::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
-  KeepGeometry();
+  KeepPlace(*this, Place());
 }
 
 void CDlgTradeFast::keyPressEvent(QKeyEvent* event) {

@@ -12,6 +12,7 @@ class PriceLadder;
 class ShadedButton;
 class TradeDesk;
 struct AppSettings;
+struct KeptPlace;
 
 // The ladder panel ("快速下單"): market buttons and the lots box above the
 // ladder, the pending counts, the side cancels and the re-centre button
@@ -42,7 +43,7 @@ class CDlgTradeFast : public QDialog {
   void OnCellClicked(int row, int column, bool rightButton);
   void Apply(bool resetLotsBox);
   void ShowCounts();
-  void KeepGeometry();
+  KeptPlace Place() const;
 
   TradeDesk& desk_;
   PriceLadder& ladder_;

@@ -21,6 +21,29 @@ void CentreOnScreen(QWidget& window) {
                                          screen->availableGeometry()));
 }
 
+void PlaceAsKept(QWidget& window, const KeptPlace& place) {
+  window.resize(place.width + place.extraWidth, place.height + place.extraHeight);
+  if (place.x != 0)
+    window.move(place.x, place.y);
+  else
+    CentreOnScreen(window);
+}
+
+void KeepPlace(const QWidget& window, const KeptPlace& place) {
+  if (!window.isVisible()) return;
+  place.x = window.x();
+  place.y = window.y();
+  place.width = window.width() - place.extraWidth;
+  place.height = window.height() - place.extraHeight;
+}
+
+void ShowOnTop(QWidget& window) {
+  if (window.isVisible())
+    window.raise();
+  else
+    window.show();
+}
+
 bool IsEnterKey(const QKeyEvent& event) {
   return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
 }

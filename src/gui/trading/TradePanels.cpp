@@ -15,6 +15,7 @@
 #include "trading/LadderTableModel.h"
 #include "trading/OrderCancel.h"
 #include "trading/PaneEffects.h"
+#include "trading/PanelWindow.h"
 #include "trading/UserMessage.h"
 
 namespace kestrel {
@@ -23,14 +24,6 @@ namespace {
 
 // A day whose reference price is missing has no ladder to click on.
 const UserMessage kNoLadder{"本日資料沒有參考價，無法使用光速下單。", "錯誤"};
-
-// Shown, or brought to the front when it already is.
-void ShowOnTop(QWidget& panel) {
-  if (panel.isVisible())
-    panel.raise();
-  else
-    panel.show();
-}
 
 uint32_t TimeSeed() {
   return static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch() /

@@ -14,6 +14,12 @@ QMessageBox::Icon IconFor(const std::string& caption) {
   return QMessageBox::Information;
 }
 
+// A box without a caption shows an empty title bar; an empty title would
+// make the window system show the program's name instead.
+QString BoxTitle(const std::string& caption) {
+  return caption.empty() ? QStringLiteral(" ") : QString::fromStdString(caption);
+}
+
 // The program speaks Traditional Chinese; Qt's own button texts are English.
 void LabelButtons(QMessageBox& box) {
   const struct {
@@ -30,7 +36,7 @@ void LabelButtons(QMessageBox& box) {
 }  // namespace
 
 void MessageBoxPrompter::Message(const std::string& text, const std::string& caption) {
-  QMessageBox box(IconFor(caption), QString::fromStdString(caption), QString::fromStdString(text),
+  QMessageBox box(IconFor(caption), BoxTitle(caption), QString::fromStdString(text),
                   QMessageBox::Ok, owner_);
   LabelButtons(box);
   box.exec();
@@ -47,8 +53,8 @@ PromptAnswer MessageBoxPrompter::Ask(const std::string& text, const std::string&
       set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
       break;
   }
-  QMessageBox box(QMessageBox::Question, QString::fromStdString(caption),
-                  QString::fromStdString(text), set, owner_);
+  QMessageBox box(QMessageBox::Question, BoxTitle(caption), QString::fromStdString(text), set,
+                  owner_);
   LabelButtons(box);
   switch (box.exec()) {
     case QMessageBox::Yes: return PromptAnswer::Yes;
