@@ -13,6 +13,10 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$(mkdir -p "$1" && cd "$1" && pwd)
 fuzzbuild=${KESTREL_FUZZ_BUILD:-$root/build-fuzz}
+if [ ! -f "$fuzzbuild/build.ninja" ]; then
+  echo "$0: no fuzz build in $fuzzbuild (scripts/fuzz.sh configures one)" >&2
+  exit 1
+fi
 
 daygen=${KESTREL_DAYGEN:-$root/build/tools/daygen/kestrel-daygen}
 if [ ! -x "$daygen" ]; then
