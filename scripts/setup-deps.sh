@@ -9,6 +9,8 @@ packages=(
   zlib1g-dev libminizip-dev
   libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev libsodium-dev libgif-dev
   xvfb xauth xdotool imagemagick fonts-noto-cjk fonts-liberation
+  # clang and its libFuzzer, for the fuzz targets (./test.sh runs them briefly)
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -538,6 +539,25 @@ TEST_F(DayArchiveLoaderTest, AbsentSectorMembersEmptyTheirSeries) {
 TEST_F(DayArchiveLoaderTest, SingleDayBarLineGivesAnEmptyDaySeries) {
   ASSERT_TRUE(Load(StoreDay(Replaced(DayMembers(), "DAYK.DAT", "20110117,1,2,3,4,5\n"))));
   EXPECT_TRUE(day_->dayBars.bars.empty());
+}
+
+// A reference near the 32-bit limits (the fuzzer's OPEN.DAT) once made the
+// derived prices overflow; they saturate.
+TEST_F(DayArchiveLoaderTest, ReferenceNearTheLimitsSaturatesTheDerivedPrices) {
+  const std::string huge = "INDEX,8524\nFUTURES,2013050234\r\nclose,312.57\r\nclose,1009.5\r\n";
+  ASSERT_TRUE(Load(StoreDay(Replaced(DayMembers(), "OPEN.DAT", huge))));
+  EXPECT_EQ(day_->futuresReference, 2013050234);
+  EXPECT_EQ(day_->limitUp, INT32_MAX);
+  EXPECT_EQ(day_->limitDown, 2013050234 - 201305023);
+  EXPECT_EQ(day_->futuresTop, 2013050294u);
+
+  const std::string lowest = "INDEX,8524\nFUTURES,-99999999999\n";
+  ASSERT_TRUE(Load(StoreDay(Replaced(DayMembers(), "OPEN.DAT", lowest))));
+  EXPECT_EQ(day_->futuresReference, INT32_MIN);
+  EXPECT_EQ(day_->limitUp, INT32_MIN);
+  EXPECT_EQ(day_->limitDown, INT32_MIN + 214748364);
+  EXPECT_EQ(day_->futuresBottom, static_cast<uint32_t>(INT32_MIN));
+  EXPECT_EQ(day_->futuresTop, static_cast<uint32_t>(INT32_MIN + 60));
 }
 
 TEST_F(DayArchiveLoaderTest, CacheFolderIsEmptyAfterALoad) {

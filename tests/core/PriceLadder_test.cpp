@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -210,6 +211,21 @@ TEST_F(Ladder8000, AGeneratedBookAtTheLimitsStaysOnTheLadder) {
   // A quote without prices: no cell and no marker.
   ladder.ShowGeneratedBook({0, 0, 0, 32, 0, 0}, random);
   EXPECT_EQ(ladder.MarkerRow(), -1);
+}
+
+// A tick whose bid saturated at the 32-bit limit (found by fuzzing a day's
+// ticks) once overflowed the round-price test of the bid rows.
+TEST(PriceLadder, AGeneratedBookAtTheTopOfTheIntegerRange) {
+  PriceLadder ladder;
+  ladder.Rebuild(INT32_MAX, INT32_MAX - 99);
+  Rand15 random(1);
+  EXPECT_TRUE(
+      ladder.ShowGeneratedBook({INT32_MAX - 1, INT32_MAX - 1, INT32_MAX, 32, 0, 0}, random));
+  // bid + 4 = 2147483650 is a multiple of 50: the fifth bid row draws from 80..115.
+  const int32_t fifth = ladder.Cell(ladder.RowOf(INT32_MAX - 5), kLadderBid);
+  EXPECT_GE(fifth, 80);
+  EXPECT_LE(fifth, 115);
+  EXPECT_EQ(ladder.MarkerRow(), ladder.RowOf(INT32_MAX - 1));
 }
 
 TEST_F(Ladder8000, RecentringBringsTheLastPriceNearTheMiddle) {

@@ -114,6 +114,21 @@ TEST(ProfileFile, Utf16FilesStayUtf16) {
             std::string(kUtf16LeBom) + Utf8ToUtf16Le("[VER]\r\nVERSION=105\r\nNOTE=版本\r\n"));
 }
 
+TEST(ProfileFile, BytesReadAsTheFileHoldingThem) {
+  const auto dir = FreshDir();
+  const std::string bytes = "; kept\r\n[UI]\r\nA = \"1\" \r\n" + Utf8ToCp950("B=版本");
+  WriteFile(dir / "b.ini", bytes);
+  ProfileFile fromBytes = ProfileFile::FromBytes(dir / "c.ini", bytes);
+  const ProfileFile loaded = ProfileFile::Load(dir / "b.ini");
+  EXPECT_EQ(fromBytes.Get("ui", "a"), "1");
+  EXPECT_EQ(fromBytes.Get("UI", "B"), "版本");
+  EXPECT_EQ(fromBytes.Serialize(), loaded.Serialize());
+  fromBytes.Set("UI", "C", "2");
+  ASSERT_EQ(fromBytes.Save(), "");
+  EXPECT_EQ(ReadFile(dir / "c.ini"), bytes + "\r\nC=2\r\n");
+  EXPECT_EQ(ProfileFile::FromBytes(dir / "d.ini", "").Serialize(), "");
+}
+
 TEST(ProfileFile, AReadOnlyFileIsMadeWritable) {
   const auto dir = FreshDir();
   WriteFile(dir / "ro.ini", "[UI]\r\nA=1\r\n");

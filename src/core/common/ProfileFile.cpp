@@ -44,11 +44,14 @@ bool KeyValue(std::string_view line, std::string_view* key, std::string_view* va
 }  // namespace
 
 ProfileFile ProfileFile::Load(const std::filesystem::path& path) {
+  return FromBytes(path, ReadWholeFile(path).value_or(std::string()));
+}
+
+ProfileFile ProfileFile::FromBytes(const std::filesystem::path& path, std::string_view bytes) {
   ProfileFile file;
   file.path_ = path;
-  const auto bytes = ReadWholeFile(path);
-  if (!bytes || bytes->empty()) return file;
-  std::string_view data = *bytes;
+  if (bytes.empty()) return file;
+  std::string_view data = bytes;
   std::string decoded;
   if (data.substr(0, 2) == kUtf16LeBom) {
     file.utf16_ = true;

@@ -21,6 +21,8 @@ class ProfileFile {
   static constexpr size_t kMaxValueChars = 254;
 
   static ProfileFile Load(const std::filesystem::path& path);
+  // The snapshot Load gives for a file holding `bytes`; Save writes to `path`.
+  static ProfileFile FromBytes(const std::filesystem::path& path, std::string_view bytes);
 
   std::string Get(std::string_view section, std::string_view key) const;
   bool Has(std::string_view section, std::string_view key) const;

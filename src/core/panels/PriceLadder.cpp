@@ -224,10 +224,12 @@ bool PriceLadder::WriteGeneratedBook(const LadderQuote& q, Rand15& random) {
   if (!quoteKept) {
     if (const int32_t bidRow = RowOf(bid_); bidRow >= 0) ClearRows(kLadderBid, bidRow, bidRow + 4);
     if (const int32_t askRow = RowOf(ask_); askRow >= 0) ClearRows(kLadderAsk, askRow - 4, askRow);
-    // The best level is thin; round prices hold more.
+    // The best level is thin; round prices hold more. A bid at the top of
+    // the 32-bit range (a damaged tick) must not overflow here.
     auto size = [&](int32_t k, bool atBest) {
       if (atBest) return LadderRandom(random, 10, 20);
-      return (q.bid + k) % 50 == 0 ? LadderRandom(random, 80, 35) : LadderRandom(random, 40, 30);
+      return (int64_t{q.bid} + k) % 50 == 0 ? LadderRandom(random, 80, 35)
+                                            : LadderRandom(random, 40, 30);
     };
     const int32_t bidRow = RowOf(q.bid), askRow = RowOf(q.ask);
     for (int32_t k = 0; k < 5; ++k) {

@@ -1,5 +1,7 @@
 #include "tradingday/DayArchiveLoader.h"
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 #include <new>
 #include <string_view>
@@ -72,6 +74,11 @@ bool AllDigits(std::string_view text, size_t length) {
   for (char c : text)
     if (c < '0' || c > '9') return false;
   return true;
+}
+
+int32_t ClampToInt32(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
 }
 
 int Number(std::string_view digits) {
@@ -359,12 +366,15 @@ void DayLoad::SetInitialValues() {
                          ? d.financialRecords[static_cast<size_t>(first)].value
                          : 0.0f;
   d.minuteVolumeScale = 1000;
-  d.futuresTop = static_cast<uint32_t>(d.futuresReference + 60);
-  d.futuresBottom = static_cast<uint32_t>(d.futuresReference - 60);
+  // OPEN.DAT may hold any number up to the 32-bit limits: the values derived
+  // from it saturate rather than overflow.
+  const int64_t reference = d.futuresReference;
+  d.futuresTop = static_cast<uint32_t>(ClampToInt32(reference + 60));
+  d.futuresBottom = static_cast<uint32_t>(ClampToInt32(reference - 60));
   d.openPrice = d.futuresReference;
-  const auto band = static_cast<int32_t>(static_cast<double>(d.futuresReference) * 0.1);
-  d.limitUp = d.futuresReference + band;
-  d.limitDown = d.futuresReference - band;
+  const auto band = static_cast<int64_t>(static_cast<double>(reference) * 0.1);
+  d.limitUp = ClampToInt32(reference + band);
+  d.limitDown = ClampToInt32(reference - band);
 }
 
 bool DayLoad::ReadStocks() {
