@@ -27,19 +27,24 @@ work="${KESTREL_WORK:-$root/work}"
 mkdir -p "$work/cache" "$work/data" "$work/Diary"
 [ -f "$work/Version.ini" ] || printf '[VER]\r\nVERSION=100\r\n' > "$work/Version.ini"
 
-# The service runs while the trainer runs.
-"$bin/tools/service/kestrel-service" serve --data "$data" > "$data/service.log" 2>&1 &
-service=$!
-trap 'kill $service 2>/dev/null || true' EXIT
-for _ in $(seq 50); do
-  grep -q 'serving' "$data/service.log" 2>/dev/null && break
-  if ! kill -0 "$service" 2>/dev/null; then
-    echo "The practice service did not start:" >&2
-    cat "$data/service.log" >&2
-    exit 1
-  fi
-  sleep 0.1
-done
+# The service runs while the trainer runs. A trainer started while another
+# one's service is already up (a class on one machine) uses that service.
+if (exec 3<>/dev/tcp/127.0.0.1/18631) 2>/dev/null; then
+  echo "Using the practice service already running on 127.0.0.1:18631." >&2
+else
+  "$bin/tools/service/kestrel-service" serve --data "$data" > "$data/service.log" 2>&1 &
+  service=$!
+  trap 'kill $service 2>/dev/null || true' EXIT
+  for _ in $(seq 50); do
+    grep -q 'serving' "$data/service.log" 2>/dev/null && break
+    if ! kill -0 "$service" 2>/dev/null; then
+      echo "The practice service did not start:" >&2
+      cat "$data/service.log" >&2
+      exit 1
+    fi
+    sleep 0.1
+  done
+fi
 
 cd "$work"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

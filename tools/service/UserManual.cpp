@@ -34,7 +34,8 @@ kestrel-service serve --data 資料夾</code></pre>
 <p>服務預設位址是 <code>http://127.0.0.1:18631</code>。若服務在另一台電腦，請在
 <code>setup.ini</code> 的 <code>[SERVICE]</code> 區段設定 <code>PRIMARY</code>、
 <code>SECONDARY</code> 與 <code>MIRROR</code> 三個位址。</p>
-<p>同一台電腦一次只能執行一份訓練軟體。</p>
+<p>每個工作資料夾一次只能執行一份訓練軟體。同一台電腦上要同時執行多份（例如上課時），
+請讓每一份使用自己的工作資料夾（<code>KESTREL_WORK</code>）。</p>
 )html";
 
 constexpr const char* kLogin = R"html(<h2 id="login">2. 登入帳號</h2>
