@@ -3,6 +3,7 @@
 #include "app/CommandRules.h"
 #include "app/TrainerContext.h"
 #include "common/Prompter.h"
+#include "online/PatternCommands.h"
 #include "widgets/ColoredStatusBar.h"
 
 namespace kestrel {
@@ -15,6 +16,7 @@ constexpr int kCmdManual = 32895;
 constexpr int kCmdUpdateHistory = 32903;
 constexpr int kCmdFeedback = 32901;
 constexpr int kCmdAbout = 57664;
+constexpr int kCmdTrainingDays = 32997;
 
 }  // namespace
 
@@ -67,9 +69,15 @@ void CTrainerFrame::OnOnlineCommand(int id) {
     case kCmdUpdateHistory: online_->OpenUpdateHistory(); break;
     case kCmdFeedback: online_->Feedback(this); break;
     case kCmdAbout: online_->About(this); break;
+    case kCmdDateRange: online_->Patterns().DateRange(this); break;
+    case kCmdTrainingDays: online_->Patterns().TrainingDays(this, LoadSink()); break;
     default:
-      // Pattern and training downloads, the historical query and the
-      // classroom windows come with later versions.
+      if (const auto type = PatternTypeOfCommand(id)) {
+        online_->Patterns().PatternDay(this, *type, LoadSink());
+        break;
+      }
+      // The historical query and the classroom windows come with later
+      // versions.
       FramePrompter().Message("此功能將於後續版本提供", kCaptionNotice);
       break;
   }

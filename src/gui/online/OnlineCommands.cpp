@@ -14,6 +14,7 @@
 #include "online/CDlgMonth.h"
 #include "online/CWebGrab.h"
 #include "online/DayDownload.h"
+#include "online/PatternCommands.h"
 #include "online/ServiceLogin.h"
 #include "online/ServiceLogout.h"
 #include "online/SoftwareUpdate.h"
@@ -32,7 +33,8 @@ OnlineCommands::OnlineCommands(TrainerContext& context, OnlineSeams seams, QObje
       sleeper_(seams.sleeper != nullptr ? *seams.sleeper : *ownSleeper_),
       prompter_(seams.prompter),
       openUrl_(seams.openUrl ? std::move(seams.openUrl)
-                             : [](const QUrl& url) { return QDesktopServices::openUrl(url); }) {}
+                             : [](const QUrl& url) { return QDesktopServices::openUrl(url); }),
+      patterns_(std::make_unique<PatternCommands>(*this)) {}
 
 OnlineCommands::~OnlineCommands() = default;
 
@@ -71,17 +73,27 @@ void OnlineCommands::CheckVersion(QWidget* parent) {
   dialog.exec();
 }
 
+bool OnlineCommands::MayLoadDay() const {
+  return account_.loggedIn && !StudentMode() && !context_.clock.sessionRunning;
+}
+
 bool OnlineCommands::DownloadDay(QWidget* parent, DayLoadSink& sink) {
-  if (!account_.loggedIn || StudentMode() || context_.clock.sessionRunning) return false;
+  if (!MayLoadDay()) return false;
 
   CDlgMonth calendar(chosenDay_, QDate::currentDate(), parent);
   if (calendar.exec() != QDialog::Accepted || !calendar.Chosen()) {
     emit StatusPaneText(3, QString());
     return false;
   }
-  // Kept even when the download fails: the calendar opens on it next time.
-  chosenDay_ = calendar.Chosen();
+  const DownloadResult download = ShowDownloadDialog(parent, *calendar.Chosen());
+  const bool loaded = LoadDownload(parent, download, sink);
+  emit StatusPaneText(3, QString());
+  return loaded;
+}
 
+DownloadResult OnlineCommands::ShowDownloadDialog(QWidget* parent, const ChosenDay& day) {
+  // Kept even when the download fails: the calendar opens on it next time.
+  chosenDay_ = day;
   const AppConfig& config = context_.config;
   const DownloadEnvironment env{fetcher_,
                                 sleeper_,
@@ -91,21 +103,22 @@ bool OnlineCommands::DownloadDay(QWidget* parent, DayLoadSink& sink) {
                                 config.folders.data,
                                 context_.settings.SAFE_DOWNLOAD == 1,
                                 context_.settings.REAL_5B == 1};
-  CDlgDownZip download(env, *chosenDay_, parent);
+  CDlgDownZip download(env, day, parent);
   download.exec();
+  return download.Result();
+}
 
-  bool loaded = false;
-  if (download.Result().archiveDownloaded) {
-    const DayLoadContext load{config.folders.cache,
-                              config.folders.data,
-                              context_.settings,
-                              PromptOwnedBy(parent),
-                              sleeper_,
-                              sink};
-    loaded = LoadDownloadedDay(*context_.day, download.Result(), load);
-  }
-  emit StatusPaneText(3, QString());
-  return loaded;
+bool OnlineCommands::LoadDownload(QWidget* parent, const DownloadResult& download,
+                                  DayLoadSink& sink) {
+  if (!download.archiveDownloaded) return false;
+  const AppConfig& config = context_.config;
+  const DayLoadContext load{config.folders.cache,
+                            config.folders.data,
+                            context_.settings,
+                            PromptOwnedBy(parent),
+                            sleeper_,
+                            sink};
+  return LoadDownloadedDay(*context_.day, download, load);
 }
 
 QUrl OnlineCommands::BrowserUrl(const std::string& address) {

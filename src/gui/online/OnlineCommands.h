@@ -10,6 +10,7 @@
 
 #include "online/AccountState.h"
 #include "online/ChosenDay.h"
+#include "online/DayDownload.h"
 
 class QWidget;
 
@@ -18,6 +19,7 @@ namespace kestrel {
 class DayLoadSink;
 class Fetcher;
 class MessageBoxPrompter;
+class PatternCommands;
 class Prompter;
 class Sleeper;
 class TrainerContext;
@@ -59,6 +61,18 @@ class OnlineCommands : public QObject {
   // new day was loaded. Does nothing unless logged in, outside student mode
   // and with no session running.
   bool DownloadDay(QWidget* parent, DayLoadSink& sink);
+  // Logged in, outside student mode, no session running: a day may be loaded.
+  bool MayLoadDay() const;
+
+  // The pattern days, the date range and the training days.
+  PatternCommands& Patterns() { return *patterns_; }
+
+  // The shared steps of every download command: the download dialog for
+  // `day`, which becomes the chosen day; then the load of what it stored.
+  // A failed load leaves the context's day as it was.
+  DownloadResult ShowDownloadDialog(QWidget* parent, const ChosenDay& day);
+  bool LoadDownload(QWidget* parent, const DownloadResult& download, DayLoadSink& sink);
+  void ForgetChosenDay() { chosenDay_.reset(); }
 
   void OpenHomePage();
   void OpenManual();
@@ -87,6 +101,9 @@ class OnlineCommands : public QObject {
   const std::optional<ChosenDay>& LastChosenDay() const { return chosenDay_; }
   // The user-interface thread's fetcher (for commands of other windows).
   Fetcher& CommandFetcher() { return fetcher_; }
+  TrainerContext& Context() { return context_; }
+  // Messages of the service commands, over `parent` unless a prompter was given.
+  Prompter& PromptOwnedBy(QWidget* parent);
 
   // A service address as the browser reads it: a backslash between base and
   // page counts as a slash.
@@ -99,7 +116,6 @@ class OnlineCommands : public QObject {
   void StatusPaneText(int pane, const QString& text);
 
  private:
-  Prompter& PromptOwnedBy(QWidget* parent);
   void OpenInBrowser(const std::string& address);
 
   TrainerContext& context_;
@@ -114,6 +130,7 @@ class OnlineCommands : public QObject {
   AccountState account_;
   std::optional<ChosenDay> chosenDay_;
   bool versionChecked_ = false;
+  std::unique_ptr<PatternCommands> patterns_;
 };
 
 }  // namespace kestrel
