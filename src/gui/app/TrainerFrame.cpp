@@ -67,6 +67,7 @@ void CTrainerFrame::OnOnlineCommand(int id) {
     case kCmdUpdateHistory: online_->OpenUpdateHistory(); break;
     case kCmdFeedback: online_->Feedback(this); break;
     case kCmdAbout: online_->About(this); break;
+    case kCmdHistoryQuery: online_->QueryHistory(this, LoadSink()); break;
     default:
       // Pattern and training downloads, the historical query and the
       // classroom windows come with later versions.

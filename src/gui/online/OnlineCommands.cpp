@@ -12,6 +12,7 @@
 #include "online/CDlgLogin.h"
 #include "online/CDlgLogout.h"
 #include "online/CDlgMonth.h"
+#include "online/CDlgQueryHis.h"
 #include "online/CWebGrab.h"
 #include "online/DayDownload.h"
 #include "online/ServiceLogin.h"
@@ -66,8 +67,8 @@ void OnlineCommands::CheckVersion(QWidget* parent) {
   const std::optional<VersionReply> reply =
       CheckForUpdate(fetcher_, config.bases, config.installedVersion, PromptOwnedBy(parent));
   if (!reply) return;
-  CDlgDownUpdate dialog(fetcher_, sleeper_, config.bases, reply->updateArchiveName,
-                        config.folders.work, parent);
+  CDlgDownUpdate dialog(fetcher_, sleeper_, PromptOwnedBy(parent), config.bases,
+                        reply->updateArchiveName, config.folders.work, parent);
   dialog.exec();
 }
 
@@ -81,7 +82,10 @@ bool OnlineCommands::DownloadDay(QWidget* parent, DayLoadSink& sink) {
   }
   // Kept even when the download fails: the calendar opens on it next time.
   chosenDay_ = calendar.Chosen();
+  return DownloadAndLoad(parent, *chosenDay_, sink);
+}
 
+bool OnlineCommands::DownloadAndLoad(QWidget* parent, const ChosenDay& day, DayLoadSink& sink) {
   const AppConfig& config = context_.config;
   const DownloadEnvironment env{fetcher_,
                                 sleeper_,
@@ -91,7 +95,7 @@ bool OnlineCommands::DownloadDay(QWidget* parent, DayLoadSink& sink) {
                                 config.folders.data,
                                 context_.settings.SAFE_DOWNLOAD == 1,
                                 context_.settings.REAL_5B == 1};
-  CDlgDownZip download(env, *chosenDay_, parent);
+  CDlgDownZip download(env, day, parent);
   download.exec();
 
   bool loaded = false;
@@ -106,6 +110,24 @@ bool OnlineCommands::DownloadDay(QWidget* parent, DayLoadSink& sink) {
   }
   emit StatusPaneText(3, QString());
   return loaded;
+}
+
+void OnlineCommands::QueryHistory(QWidget* parent, DayLoadSink& sink) {
+  if (!account_.loggedIn || StudentMode()) return;
+  const AppConfig& config = context_.config;
+  // The program never changes its current folder: the picture goes to the cache.
+  HistoryQueryEnvironment env{fetcher_,
+                              config.bases,
+                              historyCatalogue_,
+                              config.folders.cache / kPictureFile,
+                              PromptOwnedBy(parent),
+                              [this] { return context_.clock.sessionRunning; },
+                              [this, &sink](QWidget* owner, const ChosenDay& day) {
+                                chosenDay_ = day;
+                                DownloadAndLoad(owner, day, sink);
+                              }};
+  CDlgQueryHis dialog(std::move(env), parent);
+  dialog.exec();
 }
 
 QUrl OnlineCommands::BrowserUrl(const std::string& address) {

@@ -10,6 +10,7 @@
 
 #include "online/AccountState.h"
 #include "online/ChosenDay.h"
+#include "online/HistoryQuery.h"
 
 class QWidget;
 
@@ -60,6 +61,10 @@ class OnlineCommands : public QObject {
   // and with no session running.
   bool DownloadDay(QWidget* parent, DayLoadSink& sink);
 
+  // The historical query window; its "載入盤勢" downloads and loads the day
+  // as "下載盤勢" does. Does nothing unless logged in and outside student mode.
+  void QueryHistory(QWidget* parent, DayLoadSink& sink);
+
   void OpenHomePage();
   void OpenManual();
   void OpenUpdateHistory();
@@ -100,6 +105,8 @@ class OnlineCommands : public QObject {
 
  private:
   Prompter& PromptOwnedBy(QWidget* parent);
+  // The download dialog for the day, then the load; status pane 3 cleared.
+  bool DownloadAndLoad(QWidget* parent, const ChosenDay& day, DayLoadSink& sink);
   void OpenInBrowser(const std::string& address);
 
   TrainerContext& context_;
@@ -113,6 +120,7 @@ class OnlineCommands : public QObject {
   std::function<bool()> studentMode_;
   AccountState account_;
   std::optional<ChosenDay> chosenDay_;
+  HistoryCatalogue historyCatalogue_;  // fetched once per run
   bool versionChecked_ = false;
 };
 
