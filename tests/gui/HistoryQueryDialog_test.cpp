@@ -43,6 +43,21 @@ std::string MonthReply(int days) {
   return reply;
 }
 
+// A 1 by 1 GIF of two frames, 100 ms each, padded with a comment to the size
+// of a real picture.
+std::string AnimatedGif() {
+  using namespace std::string_literals;
+  std::string gif = "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00"s;
+  gif += "!\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00"s;  // loop for ever
+  for (const char pixels : {'\x44', '\x4c'}) {         // colour 0, then colour 1
+    gif += "!\xf9\x04\x00\x0a\x00\x00\x00"s;
+    gif += ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02"s + pixels + "\x01\x00"s;
+  }
+  gif += "!\xfe"s;
+  for (int block = 0; block < 48; ++block) gif += '\xff' + std::string(255, 'x');
+  return gif + "\x00;"s;
+}
+
 class HistoryQueryDialogTest : public OnlineFixture {
  protected:
   HistoryQueryEnvironment Env() {
@@ -176,6 +191,31 @@ TEST_F(HistoryQueryDialogTest, APictureThatIsMissingOrTooSmallIsNotFound) {
   dialog.PressPicture();
   EXPECT_FALSE(shown.isEmpty());
   EXPECT_TRUE(prompter_.shown.empty());
+}
+
+TEST_F(HistoryQueryDialogTest, AnAnimatedPicturePlaysInAWindowOfItsSize) {
+  ScriptCatalogue();
+  fetcher_.On(MonthUrl("2013", "05"), MonthReply(1));
+  fetcher_.On("http://p/HISDATA_6631/2013-05-01.gif", AnimatedGif());
+  CDlgQueryHis dialog(Env());
+  dialog.FillCatalogue();
+  dialog.MonthCombo()->setCurrentText("05");
+  dialog.PressQuery();
+  dialog.List()->selectRow(0);
+  ModalDriver driver;
+  driver.Then<CDlgDownPicture>([](CDlgDownPicture& d) { d.RunFetch(); })
+      .Then<CDlgHisPicture>([&](CDlgHisPicture& d) {
+        EXPECT_EQ(d.windowTitle(), "歷史盤型");
+        EXPECT_EQ(d.size(), QSize(945, 633));
+        ASSERT_TRUE(d.Movie()->isValid());
+        EXPECT_EQ(d.Movie()->frameCount(), 2);
+        EXPECT_EQ(d.Movie()->state(), QMovie::Running);
+        EXPECT_EQ(d.Movie()->nextFrameDelay(), 100);
+        d.accept();
+      });
+  dialog.PressPicture();
+  EXPECT_TRUE(prompter_.shown.empty());
+  EXPECT_EQ(ReadWholeFile(work_ / "cache" / "tmp.gif"), AnimatedGif());
 }
 
 TEST_F(HistoryQueryDialogTest, LoadHandsTheSelectedDayOverAndCloses) {
