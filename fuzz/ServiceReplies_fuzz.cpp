@@ -28,6 +28,7 @@
 #include "online/ServiceLogout.h"
 #include "online/SoftwareUpdate.h"
 #include "online/TrainingDownload.h"
+#include "online/UpdateInstaller.h"
 
 namespace {
 
@@ -114,7 +115,8 @@ void UpdateAndLogout(const std::vector<ScriptedFetcher::Reply>& replies,
     ScriptedPrompter yes;
     if (const auto reply = CheckForUpdate(service.fetcher, bases, "100", yes)) {
       (void)BackupName(reply->updateArchiveName);
-      (void)IsSafeUpdateMember(reply->updateArchiveName);
+      (void)IsUpdateArchiveName(reply->updateArchiveName);
+      (void)UpdateMemberParts(reply->updateArchiveName);
     }
   }
   Service service(replies);

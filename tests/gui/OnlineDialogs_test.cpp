@@ -347,29 +347,36 @@ TEST_F(DownloadDialogTest, ClosedBeforeItsTimerTheDialogNeverDownloads) {
 
 class UpdateDialogTest : public OnlineFixture {};
 
-TEST_F(UpdateDialogTest, ReplacesTheFilesAndWaitsForClose) {
+TEST_F(UpdateDialogTest, ReplacesTheFilesOrSaysWhyNotAndWaitsForClose) {
   const std::string archiveUrl = "http://s/DB/Kestrel300.zip";
   const std::string archive = ArchiveWriter::Zip({{"Readme.txt", "new text"}});
   const struct {
     const char* name;
     std::optional<std::string> reply;  // nothing: the fetch fails
     Strings statuses;
+    const char* message;  // the error box, if any
     const char* readme;
   } cases[] = {
-      {"fetch fails", std::nullopt, {kUpdateDownloading, kUpdateFailed}, "old text"},
+      {"fetch fails", std::nullopt, {kUpdateDownloading}, kUpdateFetchFailed, "old text"},
       {"not a zip",
        "<html>busy</html>",
-       {kUpdateDownloading, kUpdateInstalling, kUpdateFailed},
+       {kUpdateDownloading, kUpdateInstalling},
+       kUpdateNotZip,
        "old text"},
-      {"replaced", archive, {kUpdateDownloading, kUpdateInstalling, kUpdateDone}, "new text"},
+      {"replaced",
+       archive,
+       {kUpdateDownloading, kUpdateInstalling, kUpdateDone},
+       nullptr,
+       "new text"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(WriteFileAtomically(work_ / "Readme.txt", "old text"), "");
     fetcher_.Reset();
+    prompter_.shown.clear();
     if (c.reply) fetcher_.On(archiveUrl, *c.reply);
 
-    CDlgDownUpdate dialog(fetcher_, sleeper_, kTestBases, "Kestrel300.zip", work_);
+    CDlgDownUpdate dialog(fetcher_, sleeper_, prompter_, kTestBases, "Kestrel300.zip", work_);
     EXPECT_EQ(dialog.windowTitle(), "下載更新檔");
     // A wide strip of a fixed size, as its template.
     EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
@@ -385,7 +392,16 @@ TEST_F(UpdateDialogTest, ReplacesTheFilesAndWaitsForClose) {
     });
     EXPECT_EQ(dialog.exec(), QDialog::Accepted);
     EXPECT_EQ(shown, c.statuses);
+    EXPECT_EQ(dialog.StatusText().toStdString(), c.statuses.back());
+    if (c.message) {
+      ASSERT_EQ(prompter_.shown.size(), 1u);
+      EXPECT_EQ(prompter_.shown[0].text, c.message);
+      EXPECT_EQ(prompter_.shown[0].caption, kCaptionError);
+    } else {
+      EXPECT_TRUE(prompter_.shown.empty());
+    }
     EXPECT_EQ(ReadWholeFile(work_ / "Readme.txt").value_or(""), c.readme);
+    EXPECT_FALSE(fs::exists(work_ / "Kestrel300.zip"));
     ASSERT_FALSE(fetcher_.Requests().empty());
     EXPECT_TRUE(fetcher_.Requests()[0].useCache);
     EXPECT_TRUE(fetcher_.Requests()[0].withProgress);

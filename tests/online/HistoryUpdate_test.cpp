@@ -164,7 +164,7 @@ class SoftwareUpdateTest : public ::testing::Test {
     WriteFile(folder_ / "Kestrel.bak", "stale backup");
   }
 
-  bool Update(const std::string& archive) {
+  UpdateOutcome Update(const std::string& archive) {
     fetcher_.On("http://s/DB/K249.zip", archive);
     return RunUpdate(fetcher_, sleeper_, kBases, "K249.zip", folder_, view_);
   }
@@ -176,7 +176,10 @@ class SoftwareUpdateTest : public ::testing::Test {
 };
 
 TEST_F(SoftwareUpdateTest, MembersReplaceTheirFilesAndNothingIsLeftBehind) {
-  ASSERT_TRUE(Update(ArchiveWriter::Zip({{"Kestrel.exe", "new program"}, {"Fresh.dll", "new"}})));
+  const UpdateOutcome outcome =
+      Update(ArchiveWriter::Zip({{"Kestrel.exe", "new program"}, {"Fresh.dll", "new"}}));
+  ASSERT_TRUE(outcome.installed);
+  EXPECT_FALSE(outcome.error);
   EXPECT_EQ(ReadFile(folder_ / "Kestrel.exe"), "new program");
   EXPECT_EQ(ReadFile(folder_ / "Fresh.dll"), "new");
   EXPECT_FALSE(fs::exists(folder_ / "Kestrel.bak"));
@@ -189,19 +192,26 @@ TEST_F(SoftwareUpdateTest, MembersReplaceTheirFilesAndNothingIsLeftBehind) {
   EXPECT_EQ(sleeper_.TotalMs(), 400u);
 }
 
-TEST_F(SoftwareUpdateTest, BadArchivesChangeNoFile) {
+TEST_F(SoftwareUpdateTest, BadArchivesChangeNoFileAndSayWhy) {
   std::string corrupt = ArchiveWriter::Zip({{"Kestrel.exe", std::string(4000, 'n')}});
   corrupt[45] ^= 0x55;  // inside the deflated data: the member no longer reads back
   const struct {
     const char* name;
     std::optional<std::string> archive;
+    const char* lastStatus;  // where the status text stays
+    const char* message;     // or a message naming this member:
+    const char* member;
   } cases[] = {
-      {"fetch fails", std::nullopt},
-      {"not a zip", "<html>Server Error</html>"},
-      {"climbs out", ArchiveWriter::Zip({{"Kestrel.exe", "x"}, {"../evil.exe", "x"}})},
-      {"absolute", ArchiveWriter::Zip({{"/tmp/evil.exe", "x"}})},
-      {"in a folder", ArchiveWriter::Zip({{"Kestrel.exe", "x"}, {"sub\\evil.exe", "x"}})},
-      {"corrupt member", corrupt},
+      {"fetch fails", std::nullopt, kUpdateDownloading, kUpdateFetchFailed, nullptr},
+      {"not a zip", "<html>Server Error</html>", kUpdateInstalling, kUpdateNotZip, nullptr},
+      {"climbs out", ArchiveWriter::Zip({{"Kestrel.exe", "x"}, {"../evil.exe", "x"}}),
+       kUpdateFailed, nullptr, "../evil.exe"},
+      {"climbs out of a folder", ArchiveWriter::Zip({{"sub/../../evil.exe", "x"}}), kUpdateFailed,
+       nullptr, "sub/../../evil.exe"},
+      {"absolute", ArchiveWriter::Zip({{"/tmp/evil.exe", "x"}}), kUpdateFailed, nullptr,
+       "/tmp/evil.exe"},
+      {"drive", ArchiveWriter::Zip({{"C:evil.exe", "x"}}), kUpdateFailed, nullptr, "C:evil.exe"},
+      {"corrupt member", corrupt, kUpdateFailed, nullptr, "Kestrel.exe"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -209,8 +219,17 @@ TEST_F(SoftwareUpdateTest, BadArchivesChangeNoFile) {
     fetcher_.Reset();
     view_.statuses.clear();
     if (c.archive) fetcher_.On("http://s/DB/K249.zip", *c.archive);
-    EXPECT_FALSE(RunUpdate(fetcher_, sleeper_, kBases, "K249.zip", folder_, view_));
-    EXPECT_EQ(view_.statuses.back(), kUpdateFailed);
+    const UpdateOutcome outcome = RunUpdate(fetcher_, sleeper_, kBases, "K249.zip", folder_, view_);
+    EXPECT_FALSE(outcome.installed);
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->caption, kCaptionError);
+    if (c.message) {
+      EXPECT_EQ(outcome.error->text, c.message);
+    } else {
+      EXPECT_NE(outcome.error->text.find(std::string("「") + c.member + "」"), std::string::npos)
+          << outcome.error->text;
+    }
+    EXPECT_EQ(view_.statuses.back(), c.lastStatus);
     EXPECT_EQ(ReadFile(folder_ / "Kestrel.exe"), "old program");
     // No update archive is left in the program folder.
     EXPECT_FALSE(fs::exists(folder_ / "K249.zip"));
@@ -223,11 +242,53 @@ TEST_F(SoftwareUpdateTest, AMemberThatCannotBeWrittenGetsItsOldFileBack) {
   fs::path blocker = folder_ / "Kestrel.exe";
   blocker += ".tmp" + std::to_string(::getpid());
   fs::create_directories(blocker);
-  EXPECT_FALSE(Update(ArchiveWriter::Zip({{"Kestrel.exe", "new program"}})));
+  fs::permissions(folder_ / "Kestrel.exe", fs::perms::owner_read | fs::perms::owner_exec);
+  const UpdateOutcome outcome = Update(ArchiveWriter::Zip({{"Kestrel.exe", "new program"}}));
+  EXPECT_FALSE(outcome.installed);
+  ASSERT_TRUE(outcome.error);
+  EXPECT_NE(outcome.error->text.find("Kestrel.exe"), std::string::npos);
   EXPECT_EQ(view_.statuses.back(), kUpdateFailed);
   EXPECT_EQ(ReadFile(folder_ / "Kestrel.exe"), "old program");
+  EXPECT_EQ(fs::status(folder_ / "Kestrel.exe").permissions(),
+            fs::perms::owner_read | fs::perms::owner_exec);
   EXPECT_FALSE(fs::exists(folder_ / "Kestrel.bak"));
   EXPECT_FALSE(fs::exists(folder_ / "K249.zip"));
+}
+
+TEST_F(SoftwareUpdateTest, TheArchiveNameIsCheckedBeforeAnythingIsFetchedOrWritten) {
+  const struct {
+    const char* name;
+    bool accepted;
+  } cases[] = {
+      {"K249.zip", true},
+      {"K249.ZIP", true},
+      {".zip", false},
+      {"K249.zip.exe", false},
+      {"K249.rar", false},
+      {"../K249.zip", false},
+      {"sub/K249.zip", false},
+      {"C:K249.zip", false},
+      {"K249\\x.zip", false},
+      {"K\x01"
+       "249.zip",
+       false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(IsUpdateArchiveName(c.name), c.accepted);
+  }
+  for (const char* name : {"Kestrel.exe", "../K249.zip", "K249.txt"}) {
+    SCOPED_TRACE(name);
+    fetcher_.Reset();
+    view_.statuses.clear();
+    const UpdateOutcome outcome = RunUpdate(fetcher_, sleeper_, kBases, name, folder_, view_);
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->text, kUpdateBadName);
+    EXPECT_TRUE(fetcher_.Urls().empty());
+    EXPECT_EQ(view_.statuses, std::vector<std::string>{kUpdateFailed});
+    EXPECT_EQ(ReadFile(folder_ / "Kestrel.exe"), "old program");
+  }
 }
 
 }  // namespace

@@ -216,7 +216,7 @@ TEST_F(ServiceFlowTest, ANewerVersionIsOfferedAndInstalled) {
     std::string last;
   } view;
   RecordingSleeper sleeper;
-  ASSERT_TRUE(RunUpdate(grab, sleeper, bases_, reply->updateArchiveName, program, view));
+  ASSERT_TRUE(RunUpdate(grab, sleeper, bases_, reply->updateArchiveName, program, view).installed);
   EXPECT_EQ(view.last, kUpdateDone);
   EXPECT_EQ(ReadFile(program / "Kestrel.exe"), "new program");
   EXPECT_EQ(ReadFile(program / "Readme.txt"), "what is new");

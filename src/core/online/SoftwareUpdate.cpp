@@ -9,6 +9,7 @@
 #include "online/ChosenDay.h"
 #include "online/ReplyText.h"
 #include "online/ServiceUrl.h"
+#include "online/UpdateInstaller.h"
 #include "tradingday/ZipReader.h"
 
 namespace kestrel {
@@ -26,67 +27,42 @@ struct Member {
   std::string bytes;
 };
 
-bool Fail(UpdateView& view) {
-  view.SetStatus(kUpdateFailed);
-  return false;
-}
-
-// Every member's name and bytes, or nothing when one is unsafe or unreadable.
-std::optional<std::vector<Member>> ReadMembers(ZipReader& zip) {
+// Every member with its bytes once each target has passed its checks, or the
+// message why the archive cannot be installed. Nothing is written.
+struct ReadArchive {
   std::vector<Member> members;
-  size_t total = 0;
-  bool ok = true;
+  std::optional<UserMessage> refusal;
+};
+
+ReadArchive ReadMembers(ZipReader& zip, const fs::path& folder) {
+  ReadArchive read;
+  zip.LimitInflatedBytes(kMaxUnpackedBytes);
+  zip.SetReadableNames([](std::string_view name) { return UpdateMemberParts(name).has_value(); });
   const bool walked =
       zip.ForEachMember([&](const std::string& name, std::optional<std::string> bytes) {
-        if (!IsSafeUpdateMember(name) || !bytes || (total += bytes->size()) > kMaxUnpackedBytes) {
-          ok = false;
-          return false;
+        if (IsUpdateFolderEntry(name) && UpdateMemberParts(name.substr(0, name.size() - 1)))
+          return true;  // folders come with the files inside them
+        ResolvedTarget resolved = ResolveUpdateTarget(folder, name);
+        if (resolved.refusal) {
+          read.refusal = resolved.refusal;
+        } else if (!bytes) {
+          read.refusal = UserMessage{"更新檔內的「" + ShownMemberName(name) +
+                                         "」已損毀或過大，無法讀出。\n\n沒有更新任何檔案。",
+                                     kCaptionError};
+        } else {
+          read.members.push_back({name, std::move(*bytes)});
+          return true;
         }
-        members.push_back({name, std::move(*bytes)});
-        return true;
+        return false;
       });
-  if (!walked || !ok) return std::nullopt;
-  return members;
+  if (!walked && !read.refusal)
+    read.refusal = UserMessage{"更新檔的目錄已損毀。\n\n沒有更新任何檔案。", kCaptionError};
+  return read;
 }
 
-// Replaces one file, its old version set aside under the backup name until the
-// new one is written; on failure the old version is put back.
-bool ReplaceMember(const fs::path& folder, const Member& member, Sleeper& sleeper) {
-  const fs::path target = folder / member.name;
-  const fs::path backup = folder / BackupName(member.name);
-  std::error_code ec;
-  MakeWritable(backup);
-  fs::remove(backup, ec);
-  fs::rename(target, backup, ec);  // a member without an existing file has nothing to set aside
-  const bool hasBackup = !ec;
-  if (hasBackup) MakeWritable(backup);
-  sleeper.SleepMs(kUpdatePauseMs);
-
-  if (!WriteFileAtomically(target, member.bytes).empty()) {
-    if (hasBackup) {
-      fs::remove(target, ec);
-      fs::rename(backup, target, ec);
-    }
-    return false;
-  }
-  if (hasBackup) {
-    MakeWritable(backup);
-    fs::remove(backup, ec);
-  }
-  return true;
-}
-
-// Every member in place of its file; false when the archive does not open,
-// a member is refused, or a file cannot be replaced.
-bool InstallMembers(std::string archiveBytes, const fs::path& folder, Sleeper& sleeper) {
-  ZipReader zip;
-  if (!zip.Open(std::move(archiveBytes))) return false;
-  const std::optional<std::vector<Member>> members = ReadMembers(zip);
-  zip.Close();
-  if (!members) return false;
-  for (const Member& member : *members)
-    if (!ReplaceMember(folder, member, sleeper)) return false;
-  return true;
+UpdateOutcome Stop(UpdateView& view, const char* status, UserMessage message) {
+  if (status != nullptr) view.SetStatus(status);
+  return UpdateOutcome{false, std::move(message)};
 }
 
 }  // namespace
@@ -118,7 +94,7 @@ std::optional<VersionReply> CheckForUpdate(Fetcher& fetcher, const ServiceBases&
   std::optional<VersionReply> reply = ParseVersionReply(ReplyText(buffer));
   if (!reply || !IsNewerVersion(installedVersion, reply->latestVersion)) return std::nullopt;
   // The archive is stored under this name in the program folder.
-  if (!IsFlatFileName(reply->updateArchiveName)) return std::nullopt;
+  if (!IsUpdateArchiveName(reply->updateArchiveName)) return std::nullopt;
   if (prompter.Ask(kUpdateQuestion, kCaptionNotice, PromptButtons::YesNo) != PromptAnswer::Yes)
     return std::nullopt;
   return reply;
@@ -129,37 +105,54 @@ std::string BackupName(std::string_view memberName) {
   return std::string(memberName.substr(0, memberName.size() - 3)) + "bak";
 }
 
-bool IsSafeUpdateMember(std::string_view name) {
-  return IsFlatFileName(name);
+bool IsUpdateArchiveName(std::string_view name) {
+  constexpr std::string_view kZip = ".zip";
+  return IsFlatFileName(name) && name.size() > kZip.size() &&
+         EqualsIgnoreCase(name.substr(name.size() - kZip.size()), kZip);
 }
 
-bool RunUpdate(Fetcher& fetcher, Sleeper& sleeper, const ServiceBases& bases,
-               const std::string& updateArchiveName, const fs::path& programFolder,
-               UpdateView& view) {
+UpdateOutcome RunUpdate(Fetcher& fetcher, Sleeper& sleeper, const ServiceBases& bases,
+                        const std::string& updateArchiveName, const fs::path& programFolder,
+                        UpdateView& view) {
+  if (!IsUpdateArchiveName(updateArchiveName))
+    return Stop(view, kUpdateFailed, {kUpdateBadName, kCaptionError});
   view.SetStatus(kUpdateDownloading);
-  if (!IsFlatFileName(updateArchiveName)) return Fail(view);
   FetchOptions options;
   options.useCache = true;
   options.maxBytes = kMaxFileBytes;
   options.progress = &view;
   std::string buffer;
   if (!fetcher.Fetch(FileUrl(bases.secondary, "/DB/", updateArchiveName), buffer, options))
-    return Fail(view);
+    return Stop(view, nullptr, {kUpdateFetchFailed, kCaptionError});
 
   view.SetStatus(kUpdateInstalling);
   sleeper.SleepMs(kUpdatePauseMs);
   const fs::path archive = programFolder / updateArchiveName;
-  if (!WriteFileAtomically(archive, buffer).empty()) return Fail(view);
-  const bool installed = InstallMembers(std::move(buffer), programFolder, sleeper);
-  // The archive only carries the members: a failed update leaves no archive
-  // in the program folder either.
+  if (std::string error = WriteFileAtomically(archive, buffer); !error.empty())
+    return Stop(view, nullptr,
+                {"無法儲存下載的更新檔。\n\n" + error + "\n\n沒有更新任何檔案。", kCaptionError});
+  ZipReader zip;
+  const bool opened = zip.Open(std::move(buffer));
+  ReadArchive read;
+  if (opened) read = ReadMembers(zip, programFolder);
+  zip.Close();
+  // The archive only carries the members, read by now: a failed update leaves
+  // none behind, and a member of the archive's own name stays installed.
   std::error_code ec;
   fs::remove(archive, ec);
-  if (!installed) return Fail(view);
+  if (!opened) return Stop(view, nullptr, {kUpdateNotZip, kCaptionError});
+  if (read.refusal) return Stop(view, kUpdateFailed, std::move(*read.refusal));
 
+  for (const Member& member : read.members) {
+    // Looked up again: a folder an earlier member made is matched ignoring case too.
+    ResolvedTarget now = ResolveUpdateTarget(programFolder, member.name);
+    if (now.refusal) return Stop(view, kUpdateFailed, std::move(*now.refusal));
+    if (std::optional<UserMessage> error = ReplaceUpdateFile(*now.target, member.bytes, sleeper))
+      return Stop(view, kUpdateFailed, std::move(*error));
+  }
   view.SetStatus(kUpdateDone);
   sleeper.SleepMs(kUpdatePauseMs);
-  return true;
+  return UpdateOutcome{true, std::nullopt};
 }
 
 }  // namespace kestrel

@@ -155,6 +155,10 @@ void ZipReader::LimitInflatedBytes(uint64_t total) {
   inflateLeft_ = total;
 }
 
+void ZipReader::SetReadableNames(NameCheck check) {
+  readable_ = std::move(check);
+}
+
 bool ZipReader::ForEachMember(const Visitor& visit, const NameFilter& wanted) {
   if (!impl_) return false;
   if (MemberCount() == 0) return true;
@@ -173,7 +177,7 @@ bool ZipReader::ForEachMember(const Visitor& visit, const NameFilter& wanted) {
       continue;
     }
     std::optional<std::string> bytes;
-    if (IsSafeMemberName(name)) {
+    if (readable_ ? readable_(name) : IsSafeMemberName(name)) {
       const uint64_t limit = std::min<uint64_t>(ZipReader::kMaxMemberBytes, inflateLeft_);
       bytes = ReadCurrent(zip, info.uncompressed_size, limit);
       if (bytes) inflateLeft_ -= bytes->size();

@@ -30,6 +30,12 @@ class ZipReader {
   // it refuses is passed over without being inflated.
   using NameFilter = std::function<bool(const std::string& name)>;
 
+  // Which stored names may be read at all; a member it refuses is visited
+  // without bytes. IsSafeMemberName until set: a caller that accepts folders
+  // in names takes over keeping them inside its own folder.
+  using NameCheck = std::function<bool(std::string_view name)>;
+  void SetReadableNames(NameCheck check);
+
   ZipReader();
   ~ZipReader();
   ZipReader(ZipReader&&) noexcept;
@@ -57,6 +63,7 @@ class ZipReader {
   struct Impl;
   std::unique_ptr<Impl> impl_;
   uint64_t inflateLeft_ = UINT64_MAX;
+  NameCheck readable_;
 };
 
 }  // namespace kestrel

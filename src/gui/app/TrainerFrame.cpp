@@ -71,13 +71,13 @@ void CTrainerFrame::OnOnlineCommand(int id) {
     case kCmdAbout: online_->About(this); break;
     case kCmdDateRange: online_->Patterns().DateRange(this); break;
     case kCmdTrainingDays: online_->Patterns().TrainingDays(this, LoadSink()); break;
+    case kCmdHistoryQuery: online_->QueryHistory(this, LoadSink()); break;
     default:
       if (const auto type = PatternTypeOfCommand(id)) {
         online_->Patterns().PatternDay(this, *type, LoadSink());
         break;
       }
-      // The historical query and the classroom windows come with later
-      // versions.
+      // The classroom windows come with later versions.
       FramePrompter().Message("此功能將於後續版本提供", kCaptionNotice);
       break;
   }

@@ -6,6 +6,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include "common/Prompter.h"
+
 namespace kestrel {
 
 namespace {
@@ -27,12 +29,13 @@ QSize DialogUnitsToPixels(const QFont& base, int widthUnits, int heightUnits) {
 
 }  // namespace
 
-CDlgDownUpdate::CDlgDownUpdate(Fetcher& fetcher, Sleeper& sleeper, const ServiceBases& bases,
-                               std::string updateArchiveName, std::filesystem::path programFolder,
-                               QWidget* parent)
+CDlgDownUpdate::CDlgDownUpdate(Fetcher& fetcher, Sleeper& sleeper, Prompter& prompter,
+                               const ServiceBases& bases, std::string updateArchiveName,
+                               std::filesystem::path programFolder, QWidget* parent)
     : FetchJobDialog("下載更新檔", parent),
       fetcher_(fetcher),
       sleeper_(sleeper),
+      prompter_(prompter),
       bases_(bases),
       archiveName_(std::move(updateArchiveName)),
       programFolder_(std::move(programFolder)) {
@@ -51,7 +54,10 @@ CDlgDownUpdate::CDlgDownUpdate(Fetcher& fetcher, Sleeper& sleeper, const Service
 
 bool CDlgDownUpdate::RunUpdate() {
   if (!ClaimJob()) return false;
-  return kestrel::RunUpdate(fetcher_, sleeper_, bases_, archiveName_, programFolder_, *this);
+  const UpdateOutcome outcome =
+      kestrel::RunUpdate(fetcher_, sleeper_, bases_, archiveName_, programFolder_, *this);
+  if (outcome.error) prompter_.Message(outcome.error->text, outcome.error->caption);
+  return outcome.installed;
 }
 
 }  // namespace kestrel

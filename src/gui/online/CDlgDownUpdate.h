@@ -10,16 +10,17 @@
 namespace kestrel {
 
 class Fetcher;
+class Prompter;
 class Sleeper;
 
 // The update download dialog (199 by 50 dialog units): a centred status text,
 // a progress bar on the archive fetch, "關閉". The whole update runs in one
-// pass; then it waits for "關閉".
+// pass; a stop is explained in a message box. Then it waits for "關閉".
 class CDlgDownUpdate : public FetchJobDialog, private UpdateView {
   Q_OBJECT
 
  public:
-  CDlgDownUpdate(Fetcher& fetcher, Sleeper& sleeper, const ServiceBases& bases,
+  CDlgDownUpdate(Fetcher& fetcher, Sleeper& sleeper, Prompter& prompter, const ServiceBases& bases,
                  std::string updateArchiveName, std::filesystem::path programFolder,
                  QWidget* parent = nullptr);
 
@@ -39,6 +40,7 @@ class CDlgDownUpdate : public FetchJobDialog, private UpdateView {
 
   Fetcher& fetcher_;
   Sleeper& sleeper_;
+  Prompter& prompter_;
   const ServiceBases& bases_;
   const std::string archiveName_;
   const std::filesystem::path programFolder_;

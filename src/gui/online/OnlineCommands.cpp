@@ -12,6 +12,7 @@
 #include "online/CDlgLogin.h"
 #include "online/CDlgLogout.h"
 #include "online/CDlgMonth.h"
+#include "online/CDlgQueryHis.h"
 #include "online/CWebGrab.h"
 #include "online/DayDownload.h"
 #include "online/PatternCommands.h"
@@ -68,8 +69,8 @@ void OnlineCommands::CheckVersion(QWidget* parent) {
   const std::optional<VersionReply> reply =
       CheckForUpdate(fetcher_, config.bases, config.installedVersion, PromptOwnedBy(parent));
   if (!reply) return;
-  CDlgDownUpdate dialog(fetcher_, sleeper_, config.bases, reply->updateArchiveName,
-                        config.folders.work, parent);
+  CDlgDownUpdate dialog(fetcher_, sleeper_, PromptOwnedBy(parent), config.bases,
+                        reply->updateArchiveName, config.folders.work, parent);
   dialog.exec();
 }
 
@@ -85,8 +86,11 @@ bool OnlineCommands::DownloadDay(QWidget* parent, DayLoadSink& sink) {
     emit StatusPaneText(3, QString());
     return false;
   }
-  const DownloadResult download = ShowDownloadDialog(parent, *calendar.Chosen());
-  const bool loaded = LoadDownload(parent, download, sink);
+  return DownloadAndLoad(parent, *calendar.Chosen(), sink);
+}
+
+bool OnlineCommands::DownloadAndLoad(QWidget* parent, const ChosenDay& day, DayLoadSink& sink) {
+  const bool loaded = LoadDownload(parent, ShowDownloadDialog(parent, day), sink);
   emit StatusPaneText(3, QString());
   return loaded;
 }
@@ -119,6 +123,24 @@ bool OnlineCommands::LoadDownload(QWidget* parent, const DownloadResult& downloa
                             sleeper_,
                             sink};
   return LoadDownloadedDay(*context_.day, download, load);
+}
+
+void OnlineCommands::QueryHistory(QWidget* parent, DayLoadSink& sink) {
+  if (!account_.loggedIn || StudentMode()) return;
+  const AppConfig& config = context_.config;
+  // The program never changes its current folder: the picture goes to the cache.
+  HistoryQueryEnvironment env{fetcher_,
+                              config.bases,
+                              historyCatalogue_,
+                              config.folders.cache / kPictureFile,
+                              PromptOwnedBy(parent),
+                              [this] { return context_.clock.sessionRunning; },
+                              [this, &sink](QWidget* owner, const ChosenDay& day) {
+                                chosenDay_ = day;
+                                DownloadAndLoad(owner, day, sink);
+                              }};
+  CDlgQueryHis dialog(std::move(env), parent);
+  dialog.exec();
 }
 
 QUrl OnlineCommands::BrowserUrl(const std::string& address) {

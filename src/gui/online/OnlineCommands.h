@@ -11,6 +11,7 @@
 #include "online/AccountState.h"
 #include "online/ChosenDay.h"
 #include "online/DayDownload.h"
+#include "online/HistoryQuery.h"
 
 class QWidget;
 
@@ -74,6 +75,10 @@ class OnlineCommands : public QObject {
   bool LoadDownload(QWidget* parent, const DownloadResult& download, DayLoadSink& sink);
   void ForgetChosenDay() { chosenDay_.reset(); }
 
+  // The historical query window; its "載入盤勢" downloads and loads the day
+  // as "下載盤勢" does. Does nothing unless logged in and outside student mode.
+  void QueryHistory(QWidget* parent, DayLoadSink& sink);
+
   void OpenHomePage();
   void OpenManual();
   void OpenUpdateHistory();
@@ -116,6 +121,8 @@ class OnlineCommands : public QObject {
   void StatusPaneText(int pane, const QString& text);
 
  private:
+  // The download dialog for the day, then the load; status pane 3 cleared.
+  bool DownloadAndLoad(QWidget* parent, const ChosenDay& day, DayLoadSink& sink);
   void OpenInBrowser(const std::string& address);
 
   TrainerContext& context_;
@@ -129,6 +136,7 @@ class OnlineCommands : public QObject {
   std::function<bool()> studentMode_;
   AccountState account_;
   std::optional<ChosenDay> chosenDay_;
+  HistoryCatalogue historyCatalogue_;  // fetched once per run
   bool versionChecked_ = false;
   std::unique_ptr<PatternCommands> patterns_;
 };
