@@ -138,15 +138,15 @@ void StudentCommands::DownloadEnded(const DownloadResult& result) {
 }
 
 void StudentCommands::SetStatus(const std::string& text) {
-  if (download_ != nullptr) static_cast<DownloadView*>(download_.data())->SetStatus(text);
+  if (download_ != nullptr) download_->SetStatus(text);
 }
 
 void StudentCommands::SetRange(uint64_t maximum) {
-  if (download_ != nullptr) static_cast<DownloadView*>(download_.data())->SetRange(maximum);
+  if (download_ != nullptr) download_->SetRange(maximum);
 }
 
 void StudentCommands::SetPosition(uint64_t position) {
-  if (download_ != nullptr) static_cast<DownloadView*>(download_.data())->SetPosition(position);
+  if (download_ != nullptr) download_->SetPosition(position);
 }
 
 }  // namespace kestrel

@@ -26,11 +26,13 @@ class CDlgDownZip : public FetchJobDialog, public DownloadView {
   // Of the download; nothing downloaded when it never ran.
   const DownloadResult& Result() const { return result_; }
 
- private:
-  void RunJob() override { RunDownload(); }
+  // The status line and the progress bar.
   void SetStatus(const std::string& text) override { ShowStatus(text); }
   void SetRange(uint64_t maximum) override { Progress().SetRange(maximum); }
   void SetPosition(uint64_t position) override { Progress().SetPosition(position); }
+
+ private:
+  void RunJob() override { RunDownload(); }
 
   std::optional<DownloadEnvironment> env_;  // none: the download runs elsewhere
   ChosenDay day_;
