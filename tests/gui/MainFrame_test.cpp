@@ -13,9 +13,11 @@
 #include "app/CommandActions.h"
 #include "common/FileUtil.h"
 #include "common/ProfileFile.h"
+#include "online/DayDownload.h"
 #include "panels/RightDownView.h"
 #include "replay/DlgTrainNote.h"
 #include "replay/ReplayCommands.h"
+#include "replay/SessionControl.h"
 #include "widgets/ColoredStatusBar.h"
 
 namespace kestrel::test {
@@ -333,9 +335,54 @@ TEST_F(MainFrameCommands, FastPlaybackRefusesReentryCloseAndHandOffs) {
     EXPECT_FALSE(frame->RunCommand(id)) << id;
   EXPECT_FALSE(frame->close());
   EXPECT_TRUE(frame->isVisible());
-  frame->HandOffEndSession();  // waits for the playback
+  EXPECT_FALSE(frame->HandOffEndSession());  // not inside the playback's loop
+  EXPECT_FALSE(frame->HandOffOpenSession());
   EXPECT_TRUE(Ctx().clock.sessionRunning);
   Ctx().clock.fastPlaybackRunning = false;
+}
+
+TEST_F(MainFrameCommands, ClassroomHandOffsFollowTheStudentRulesAndSayWhatHappened) {
+  Make();
+  frame->SetStudentMode(true);
+  EXPECT_FALSE(frame->HandOffOpenSession());  // no day
+  Enter(Ctx(), State::Loaded);
+  EXPECT_FALSE(frame->RunCommand(kCmdOpenSession));  // greyed for the student...
+  EXPECT_TRUE(frame->HandOffOpenSession());          // ...but the instructor opens
+  EXPECT_TRUE(Ctx().clock.sessionRunning);
+  EXPECT_TRUE(frame->TickListView()->HeartbeatActive());
+  EXPECT_TRUE(frame->HandOffOpenSession());  // open already
+
+  DownloadResult download;
+  download.archiveDownloaded = true;
+  download.archiveToLoad = "TICK_2013_05_07.zip";  // not in the cache folder
+  EXPECT_FALSE(frame->HandOffLoadDay(download));   // never while a session runs
+  EXPECT_TRUE(prompter.shown.empty());
+
+  EXPECT_FALSE(frame->RunCommand(kCmdEndSession));
+  EXPECT_TRUE(frame->HandOffEndSession());
+  EXPECT_FALSE(Ctx().clock.sessionRunning);
+  ASSERT_EQ(prompter.shown.size(), 1u);
+  EXPECT_EQ(prompter.shown[0].text, kInstructorClosedText);
+  EXPECT_EQ(prompter.shown[0].caption, kCaptionNotice);
+  EXPECT_FALSE(prompter.shown[0].question);
+  EXPECT_TRUE(frame->HandOffEndSession());  // ended already
+  EXPECT_EQ(prompter.shown.size(), 1u);
+
+  // A load that fails is reported as failed; the day stays.
+  EXPECT_FALSE(frame->HandOffLoadDay(download));
+  EXPECT_TRUE(Ctx().day->dayLoaded);
+  EXPECT_FALSE(frame->HandOffLoadDay(DownloadResult{}));  // nothing downloaded
+
+  // Outside student mode the end asks as the command does.
+  frame->SetStudentMode(false);
+  ASSERT_TRUE(frame->HandOffOpenSession());
+  prompter.answers = {PromptAnswer::Cancel};
+  prompter.next = 0;
+  prompter.shown.clear();
+  EXPECT_FALSE(frame->HandOffEndSession());
+  ASSERT_FALSE(prompter.shown.empty());
+  EXPECT_EQ(prompter.shown[0].text, kConfirmEndText);
+  EXPECT_TRUE(Ctx().clock.sessionRunning);
 }
 
 TEST_F(MainFrameCommands, FastPlaybackOfADayWithoutTicksEndsPaused) {

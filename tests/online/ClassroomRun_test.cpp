@@ -81,6 +81,7 @@ class StudentDesk final : public StudentSession {
     FoldDayIntoBalance(figures);
   }
   SessionFigures Figures() const override { return {state.dealQty, figures.realisedPnl}; }
+  DownloadChoices Choices() const override { return {}; }
 
   // A market order of one lot at the trade of tick `index`, filled at once.
   void TradeAt(size_t index, int32_t side) {

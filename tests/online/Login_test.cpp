@@ -5,6 +5,7 @@
 #include "TestDir.h"
 #include "common/ProfileFile.h"
 #include "common/Prompter.h"
+#include "online/CWebGrab.h"
 #include "online/ScriptedFetcher.h"
 #include "online/ServiceLogin.h"
 #include "online/ServiceLogout.h"
@@ -151,6 +152,47 @@ TEST_F(LoginTest, MissingFieldsAndNoConnectionStopTheLogin) {
   EXPECT_EQ(view_.statuses, (std::vector<std::string>{"", kLoginConnecting, kLoginNoConnection,
                                                       kLoginNoConnection}));
   EXPECT_EQ(sleeper_.TotalMs(), 200u);
+}
+
+TEST_F(LoginTest, ADamagedStoredCodeIsSentAsNoneAndReplacedByTheLogin) {
+  const char* damaged[] = {"12ab56", "12345", "1234567", " 123456x", "１２３４５６", "-12345"};
+  for (const char* code : damaged) {
+    SCOPED_TRACE(code);
+    WriteFile(setup_, std::string("[ACCOUNT]\r\nMARGIM=") + code + "\r\n");
+    ScriptedFetcher fetcher;
+    fetcher.On(kLogin, "3");  // only the request without a code is scripted
+    fetcher.On(kUserData, "3,2099/12/31");
+    AccountState account;
+    LoginEnvironment env{fetcher, sleeper_, kBases, setup_};
+    EXPECT_TRUE(PressLogin(env, {"u1", "pw", false, 7}, account, view_).loggedIn);
+    EXPECT_EQ(fetcher.Urls().front(), kLogin);
+    EXPECT_TRUE(IsSessionCode(Setting("MARGIM"))) << Setting("MARGIM");
+  }
+  EXPECT_TRUE(IsSessionCode("012345"));
+}
+
+TEST(ServiceLoginTest, ADamagedStoredCodeNeverBarsTheAccount) {
+  // Against the practice service: the account logs in and out again and
+  // again, each time with a settings file whose code went bad meanwhile.
+  PracticeServer& server = PracticeServer::Shared();
+  ASSERT_TRUE(server.ok()) << server.error();
+  const ServiceBases bases = server.Bases();
+  const auto setup = FreshDir() / "setup.ini";
+  for (const char* code : {"", "12ab56", "99999", "1234567"}) {
+    SCOPED_TRACE(code);
+    WriteFile(setup, std::string("[ACCOUNT]\r\nMARGIM=") + code + "\r\n");
+    CWebGrab grab;
+    RecordingSleeper sleeper;
+    RecordingLoginView view;
+    AccountState account;
+    const LoginEnvironment env{grab, sleeper, bases, setup};
+    ASSERT_TRUE(
+        PressLogin(env, {"trader4", PracticeServer::kTraderPassword, false, 11}, account, view)
+            .loggedIn)
+        << view.statuses.back();
+    EXPECT_TRUE(IsSessionCode(ReadProfileString(setup, "ACCOUNT", "MARGIM")));
+    EXPECT_EQ(SendLogout(grab, bases, account), LogoutReply::LoggedOut);
+  }
 }
 
 TEST(SessionCodeTest, AlwaysSixDigitsInRangeAcrossTheWholeDraw) {

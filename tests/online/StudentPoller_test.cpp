@@ -2,8 +2,10 @@
 // the student mode command.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <deque>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 #include "OnlineSupport.h"
@@ -57,13 +59,22 @@ class FakeStudentWindow final : public StudentWindow {
     return ended;
   }
   SessionFigures Figures() override { return figures; }
+  DownloadChoices Choices() override { return choices; }
   void ShowMessage(const std::string& text, const std::string& caption) override {
     messages.push_back(text);
     captions.push_back(caption);
   }
+  void DownloadStarted(const ChosenDay& day) override {
+    downloads.push_back("start " + day.chosenDate);
+  }
+  void DownloadEnded(const DownloadResult& result) override {
+    downloads.push_back(result.archiveDownloaded ? "done" : "failed");
+  }
   DownloadView& DownloadStatus() override { return view; }
 
   bool loads = true;
+  DownloadChoices choices;
+  std::vector<std::string> downloads;
   bool opens = true;
   std::deque<bool> ends;
   SessionFigures figures;
@@ -141,6 +152,37 @@ TEST_F(StudentPollerTest, ARefusedDateIsReportedOnceAndNotRetried) {
   EXPECT_EQ(poller_.LastRefusedDate(), "2013/05/08");
   EXPECT_EQ(fetcher_.CountStartingWith(kS1Done), 0);
   EXPECT_EQ(poller_.State(), kStudentEnded);
+}
+
+TEST_F(StudentPollerTest, TheDownloadSettingsAreReadAtEachDownload) {
+  // The student turns the recorded book on after entering student mode: the
+  // next assigned day follows the setting as it is then.
+  poller_.SetStateForTest(kStudentWaitingForDate);
+  fetcher_.On(kS1, {Body("2013/05/07"), Body("2013/05/08")});
+  ScriptDay("2013/05/07");
+  ScriptDay("2013/05/08");
+  fetcher_.On(kS1Done, "");
+  const std::string book = "http://m/TICKDATA/";
+
+  poller_.Step();
+  EXPECT_EQ(fetcher_.CountStartingWith(book), 0);
+  window_.choices.realBook = true;
+  poller_.SetStateForTest(kStudentEnded);
+  poller_.Step();
+  EXPECT_EQ(fetcher_.CountStartingWith(book + "TICK_102_05_08.zip"), 1);
+  EXPECT_EQ(fetcher_.CountStartingWith(book), 1);
+  EXPECT_EQ(window_.downloads,
+            (std::vector<std::string>{"start 2013/05/07", "done", "start 2013/05/08", "done"}));
+}
+
+TEST_F(StudentPollerTest, AFailedDownloadEndsItsDialogBeforeTheMessage) {
+  poller_.SetStateForTest(kStudentWaitingForDate);
+  fetcher_.On(kS1, "2013/05/07");
+  fetcher_.On(kFileName + "2013/05/07", "2");
+  poller_.Step();
+  EXPECT_EQ(window_.downloads, (std::vector<std::string>{"start 2013/05/07", "failed"}));
+  EXPECT_EQ(window_.messages, (std::vector<std::string>{kStudentNoData}));
+  EXPECT_TRUE(window_.calls.empty());
 }
 
 TEST_F(StudentPollerTest, ErrorsStopThePollingWithTheirMessage) {
@@ -320,6 +362,7 @@ TEST(StudentThreadTest, StopReleasesAThreadWaitingForTheWindowOrTheClock) {
     void Open() override {}
     void End() override {}
     SessionFigures Figures() const override { return {}; }
+    DownloadChoices Choices() const override { return {}; }
   } session;
   ScriptedPrompter prompter;
   SilentDownloadView view;
@@ -344,6 +387,7 @@ TEST(StudentHandOffTest, TheWindowRulesGuardLoadOpenAndEnd) {
       if (!cancelEnd) running = false;
     }
     SessionFigures Figures() const override { return {}; }
+    DownloadChoices Choices() const override { return {}; }
     bool running = false, loaded = false, cancelEnd = false;
   } s;
   const DownloadResult download;
@@ -357,6 +401,98 @@ TEST(StudentHandOffTest, TheWindowRulesGuardLoadOpenAndEnd) {
   s.cancelEnd = false;
   EXPECT_TRUE(HandleEndRequest(s));
   EXPECT_TRUE(HandleEndRequest(s));  // already ended
+}
+
+TEST(StudentHandOffTest, EveryWindowCallRunsOnTheOwnerThread) {
+  // The owner hears of each call through the arrival hook, after the call is
+  // queued, and runs it there: session, choices, the download dialog and its
+  // status all see only the owner's thread.
+  HandOffQueue queue;
+  std::mutex mutex;
+  std::condition_variable heard;
+  int arrivals = 0;
+  queue.SetArrivalHook([&] {
+    std::lock_guard lock(mutex);
+    ++arrivals;
+    heard.notify_all();
+  });
+  const std::thread::id owner = std::this_thread::get_id();
+  std::vector<std::string> seen;  // what ran, each on the owner thread
+  auto note = [&](const std::string& what) {
+    seen.push_back(what + (std::this_thread::get_id() == owner ? "" : " ON WORKER"));
+  };
+  class Session final : public StudentSession {
+   public:
+    explicit Session(std::function<void(const std::string&)> note) : note_(std::move(note)) {}
+    bool SessionRunning() const override { return false; }
+    bool DayLoaded() const override { return true; }
+    bool Load(const DownloadResult&) override {
+      note_("load");
+      return true;
+    }
+    void Open() override {}
+    void End() override {}
+    SessionFigures Figures() const override {
+      note_("figures");
+      return {2, 5};
+    }
+    DownloadChoices Choices() const override {
+      note_("choices");
+      return {true, false};
+    }
+    void DownloadStarted(const ChosenDay& day) override { note_("start " + day.chosenDate); }
+    void DownloadEnded(const DownloadResult&) override { note_("end"); }
+
+   private:
+    std::function<void(const std::string&)> note_;
+  } session(note);
+  class View final : public DownloadView {
+   public:
+    explicit View(std::function<void(const std::string&)> note) : note_(std::move(note)) {}
+    void SetStatus(const std::string& text) override { note_("status " + text); }
+    void SetRange(uint64_t maximum) override { note_("range " + std::to_string(maximum)); }
+    void SetPosition(uint64_t position) override { note_("at " + std::to_string(position)); }
+
+   private:
+    std::function<void(const std::string&)> note_;
+  } view(note);
+  ScriptedPrompter prompter;
+  QueuedStudentWindow window(queue, session, prompter, view);
+
+  SessionFigures figures;
+  DownloadChoices choices;
+  bool loaded = false;
+  std::thread worker([&] {
+    choices = window.Choices();
+    window.DownloadStarted(*ChooseDayFromText("2013/05/07"));
+    window.DownloadStatus().SetStatus(kDownRequesting);
+    window.DownloadStatus().SetRange(10);
+    window.DownloadStatus().SetPosition(4);
+    window.DownloadEnded(DownloadResult{});
+    loaded = window.LoadDay(DownloadResult{});
+    figures = window.Figures();
+    window.ShowMessage(kStudentNoData, kCaptionError);
+  });
+  const int expected = 9;
+  for (int ran = 0; ran < expected;) {
+    {
+      std::unique_lock lock(mutex);
+      ASSERT_TRUE(heard.wait_for(lock, 30s, [&] { return arrivals > ran; }));
+    }
+    // Heard of more calls than have run: one is queued already.
+    const size_t now = queue.RunPending();
+    ASSERT_GE(now, 1u);
+    ran += static_cast<int>(now);
+  }
+  worker.join();
+  EXPECT_EQ(seen, (std::vector<std::string>{"choices", "start 2013/05/07",
+                                            std::string("status ") + kDownRequesting, "range 10",
+                                            "at 4", "end", "load", "figures"}));
+  EXPECT_TRUE(choices.safeDownload);
+  EXPECT_TRUE(loaded);
+  EXPECT_EQ(figures.dealQty, 2);
+  ASSERT_EQ(prompter.shown.size(), 1u);
+  EXPECT_EQ(prompter.shown[0].text, kStudentNoData);
 }
 
 TEST(StudentModeTest, EnterAndLeaveGoThroughTheServiceAndTheQuestion) {

@@ -43,6 +43,40 @@ TEST_F(LoginTest, SessionCodeHoldsTheAccountForOnePlace) {
   });
 }
 
+TEST_F(LoginTest, ADamagedSessionCodeCountsAsNoCode) {
+  Run({
+      // Free: the login is taken and holds the account without a code...
+      {"/net_Login_Future.php?id=demo&pwd=demo&code=12ab", "3"},
+      {"/net_Login_Future.php?id=demo&pwd=demo&code=1234567", "3"},
+      // ...until the client writes its fresh one.
+      {"/net_WriteValidCode_Future.php?id=demo&pwd=demo&code=222222", "OK"},
+      {"/net_Login_Future.php?id=demo&pwd=demo&code=22222", "1"},
+      {"/net_Login_Future.php?id=demo&pwd=demo&code=%32%32%32%32%32%32", "3"},
+      {"/net_Login_Future.php?id=demo&pwd=demo&code=222222x", "1"},
+      {"/net_Logout_Future.php?id=demo&pwd=demo", "0"},
+      {"/net_Login_Future.php?id=demo&pwd=demo&code=+22222", "3"},
+  });
+}
+
+TEST_F(LoginTest, OnlyTheFourLoginCodesAreEverAnswered) {
+  AccountStore& accounts = service_->accounts();
+  ASSERT_EQ(accounts.Add("lapsed", "pw", "1", "2013/12/31", ""), "");
+  const char* targets[] = {
+      "/net_Login_Future.php?id=lapsed&pwd=pw&code=",
+      "/net_Login_Future.php?id=lapsed&pwd=pw&code=abcdef",
+      "/net_Login_Future.php?id=demo&pwd=demo&code=%FF%FE",
+      "/net_Login_Future.php?id=demo&pwd=demo&code=",
+      "/net_Login_Future.php?id=demo&pwd=demo&code=999999",
+      "/net_Login_Future.php?id=demo&pwd=x&code=",
+      "/net_Login_Future.php?id=demo&pwd=demo",
+  };
+  for (const char* target : targets) {
+    SCOPED_TRACE(target);
+    const std::string reply = Body(target);
+    EXPECT_TRUE(reply == "0" || reply == "1" || reply == "2" || reply == "3") << reply;
+  }
+}
+
 TEST_F(LoginTest, FiveWrongPasswordsInARowLockTheAccount) {
   Run({
       {"/net_Login_Future.php?id=student1&pwd=a&code=", "0"},
@@ -68,7 +102,7 @@ TEST_F(LoginTest, ExpiryEndsLoginOnTheDayAfter) {
   ASSERT_EQ(accounts.Add("today", "pw", "1", "2014/01/01", ""), "");
   ASSERT_EQ(accounts.Add("yesterday", "pw", "1", "2013/12/31", ""), "");
   EXPECT_EQ(Body("/net_Login_Future.php?id=today&pwd=pw&code="), "3");
-  EXPECT_EQ(Body("/net_Login_Future.php?id=yesterday&pwd=pw&code="), "4");
+  EXPECT_EQ(Body("/net_Login_Future.php?id=yesterday&pwd=pw&code="), "2");
   EXPECT_EQ(Body("/net_GetUserData_Future.php?id=yesterday&pwd=pw"), "1,2013/12/31");
 }
 

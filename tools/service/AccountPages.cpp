@@ -27,10 +27,10 @@ Reply AccountPages::Login(const RequestTarget& request) {
   const Auth auth = context_.accounts.Authenticate(request.Get("id"), request.Get("pwd"));
   if (auth.status == AuthStatus::kLocked) return Reply::Text("2");
   if (!auth.ok()) return Reply::Text("0");
-  if (auth.account.ExpiredOn(context_.today())) return Reply::Text("4");
-  // The first login on a computer sends an empty code.
-  const std::string code = request.Get("code");
-  if (!code.empty() && !IsSessionCode(code)) return Reply::Text("5");
+  if (auth.account.ExpiredOn(context_.today())) return Reply::Text("2");
+  // The first login on a computer sends an empty code; a damaged one is the same.
+  std::string code = request.Get("code");
+  if (!IsSessionCode(code)) code.clear();
   const LoginOutcome outcome = context_.accounts.Login(auth.account.id, code);
   return Reply::Text(outcome == LoginOutcome::kAccepted ? "3" : "1");
 }

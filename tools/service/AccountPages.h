@@ -7,9 +7,11 @@ namespace kestrel::service {
 
 // Login, session code, user data, logout and unlock.
 //
-// Login replies: "3" accepted; "0" id or password missing or wrong; "1" the
-// account is held under another session code; "2" locked after too many wrong
-// passwords; "4" expired; "5" a session code that is not six digits.
+// Login replies, only the four codes the trainer knows: "3" accepted; "0" id or
+// password missing or wrong; "1" the account is held under another session
+// code; "2" locked after too many wrong passwords, or expired. A session code
+// that is not six digits counts as no code: it matches no hold and holds
+// nothing, so a damaged code on the client's side never bars the account.
 //
 // Unlock: "ID" names the account and "pwd" is its own password; or "by" names
 // an instructor who teaches the account's class and "pwd" is the instructor's.

@@ -9,6 +9,12 @@ bool HandOffQueue::Call(std::function<void()> call) {
   if (abandoned_) return false;
   pending_.push_back(item);
   changed_.notify_all();
+  if (arrived_) {
+    // The owner may run the call the moment it hears of it.
+    lock.unlock();
+    arrived_();
+    lock.lock();
+  }
   changed_.wait(lock, [&] { return item->finished || item->cancelled; });
   return item->finished;
 }

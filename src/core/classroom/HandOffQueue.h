@@ -35,6 +35,11 @@ class HandOffQueue {
   void Abandon();
   bool Abandoned() const;
 
+  // Called on the worker thread each time a call has been queued, so that the
+  // owner's event loop can be told (post it an event that runs RunPending).
+  // Set before the first Call.
+  void SetArrivalHook(std::function<void()> hook) { arrived_ = std::move(hook); }
+
  private:
   struct Pending {
     std::function<void()> call;
@@ -47,6 +52,7 @@ class HandOffQueue {
   std::deque<std::shared_ptr<Pending>> pending_;
   bool abandoned_ = false;
   unsigned wakes_ = 0;
+  std::function<void()> arrived_;
 };
 
 }  // namespace kestrel

@@ -87,7 +87,7 @@ bool StudentPoller::ThreadRunning() const {
 void StudentPoller::Run() {
   for (;;) {
     Step();
-    sleeper_.SleepMs(kStudentPollMs);
+    sleeper_.SleepMs(config_.pollMs);
     std::lock_guard lock(mutex_);
     if (State() == kStudentOff || stopping_) {
       running_ = false;
@@ -130,15 +130,19 @@ bool StudentPoller::Send(const char* path, std::string& reply, bool withFigures)
 }
 
 bool StudentPoller::DownloadAndLoad(const ChosenDay& day) {
+  // The settings as the student has them now, read on the window's thread.
+  const DownloadChoices choices = window_.Choices();
   const DownloadEnvironment env{fetcher_,
                                 sleeper_,
                                 config_.bases,
                                 config_.account,
                                 config_.cacheFolder,
                                 config_.dataFolder,
-                                config_.safeDownload,
-                                config_.realBook};
+                                choices.safeDownload,
+                                choices.realBook};
+  window_.DownloadStarted(day);
   const DownloadResult download = RunDayDownload(env, day, window_.DownloadStatus());
+  window_.DownloadEnded(download);
   return download.archiveDownloaded && window_.LoadDay(download);
 }
 

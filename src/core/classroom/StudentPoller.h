@@ -32,14 +32,15 @@ inline constexpr const char* kStudentStateError = "狀態變更錯誤，請重�
 inline constexpr const char* kStudentOpenStateError = "狀態變更錯誤，請退出學員模式重新啟動";
 inline constexpr const char* kStudentNoData = "該日期可能無資料，請講師重新指派";
 
-// What the polling thread works with: its own copy, fixed for the run.
+// What the polling thread works with: its own copy, fixed for the run. The
+// download settings are not here: the window is asked for them at each
+// download, so a change the student makes meanwhile counts.
 struct StudentConfig {
   ServiceBases bases;
   AccountState account;  // id and password
   std::filesystem::path cacheFolder;
   std::filesystem::path dataFolder;
-  bool safeDownload = false;
-  bool realBook = false;
+  uint32_t pollMs = kStudentPollMs;  // the wait after each step (tests shorten it)
 };
 
 // The student's polling state machine and the one thread that runs it. The

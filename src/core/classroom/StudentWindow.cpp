@@ -44,6 +44,32 @@ SessionFigures QueuedStudentWindow::Figures() {
   return figures;
 }
 
+DownloadChoices QueuedStudentWindow::Choices() {
+  DownloadChoices choices;
+  queue_.Call([&] { choices = session_.Choices(); });
+  return choices;
+}
+
+void QueuedStudentWindow::DownloadStarted(const ChosenDay& day) {
+  queue_.Call([&] { session_.DownloadStarted(day); });
+}
+
+void QueuedStudentWindow::DownloadEnded(const DownloadResult& result) {
+  queue_.Call([&] { session_.DownloadEnded(result); });
+}
+
+void QueuedStudentWindow::QueuedView::SetStatus(const std::string& text) {
+  queue_.Call([&] { view_.SetStatus(text); });
+}
+
+void QueuedStudentWindow::QueuedView::SetRange(uint64_t maximum) {
+  queue_.Call([&] { view_.SetRange(maximum); });
+}
+
+void QueuedStudentWindow::QueuedView::SetPosition(uint64_t position) {
+  queue_.Call([&] { view_.SetPosition(position); });
+}
+
 void QueuedStudentWindow::ShowMessage(const std::string& text, const std::string& caption) {
   queue_.Call([&] { prompter_.Message(text, caption); });
 }

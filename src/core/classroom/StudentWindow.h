@@ -16,6 +16,12 @@ struct SessionFigures {
   int64_t realisedPnl = 0;  // realised result
 };
 
+// The download settings a day download uses (SAFE_DOWNLOAD, REAL_5B).
+struct DownloadChoices {
+  bool safeDownload = false;
+  bool realBook = false;
+};
+
 // What the student polling thread asks of the main window. Every call is made
 // on the polling thread and returns only once the window has handled it on its
 // own thread; after Abandon every call returns false (or nothing) at once.
@@ -29,7 +35,14 @@ class StudentWindow {
   // End the replay session; true only when it has ended.
   virtual bool EndSession() = 0;
   virtual SessionFigures Figures() = 0;
+  // The download settings as they are now.
+  virtual DownloadChoices Choices() = 0;
   virtual void ShowMessage(const std::string& text, const std::string& caption) = 0;
+  // The download dialog of the assigned day: shown before the download; after
+  // it, closed on success, or on a failure left open until the student closes
+  // it (the call returns then).
+  virtual void DownloadStarted(const ChosenDay& day) { (void)day; }
+  virtual void DownloadEnded(const DownloadResult& result) { (void)result; }
   // The download's status texts and progress; called on the polling thread.
   virtual DownloadView& DownloadStatus() = 0;
   // The program is closing: release a waiting call and refuse later ones.
@@ -51,6 +64,10 @@ class StudentSession {
   // the open positions may cancel it.
   virtual void End() = 0;
   virtual SessionFigures Figures() const = 0;
+  virtual DownloadChoices Choices() const = 0;
+  // The download dialog (see StudentWindow).
+  virtual void DownloadStarted(const ChosenDay& day) { (void)day; }
+  virtual void DownloadEnded(const DownloadResult& result) { (void)result; }
 };
 
 // The rules every main window applies to the hand-offs: a load while a session
@@ -61,26 +78,43 @@ bool HandleOpenRequest(StudentSession& session);
 bool HandleEndRequest(StudentSession& session);
 
 // A StudentWindow that runs each call on the owner of `queue`, with the rules
-// above, and shows messages through `prompter` there.
+// above, and shows messages through `prompter` there. The download's status
+// and progress go to `downloadView` on the owner's thread too.
 class QueuedStudentWindow final : public StudentWindow {
  public:
   QueuedStudentWindow(HandOffQueue& queue, StudentSession& session, Prompter& prompter,
                       DownloadView& downloadView)
-      : queue_(queue), session_(session), prompter_(prompter), downloadView_(downloadView) {}
+      : queue_(queue), session_(session), prompter_(prompter), status_(queue, downloadView) {}
 
   bool LoadDay(const DownloadResult& download) override;
   bool OpenSession() override;
   bool EndSession() override;
   SessionFigures Figures() override;
+  DownloadChoices Choices() override;
   void ShowMessage(const std::string& text, const std::string& caption) override;
-  DownloadView& DownloadStatus() override { return downloadView_; }
+  void DownloadStarted(const ChosenDay& day) override;
+  void DownloadEnded(const DownloadResult& result) override;
+  DownloadView& DownloadStatus() override { return status_; }
   void Abandon() override;
 
  private:
+  // Passes every update to the owner's view through the queue.
+  class QueuedView final : public DownloadView {
+   public:
+    QueuedView(HandOffQueue& queue, DownloadView& view) : queue_(queue), view_(view) {}
+    void SetStatus(const std::string& text) override;
+    void SetRange(uint64_t maximum) override;
+    void SetPosition(uint64_t position) override;
+
+   private:
+    HandOffQueue& queue_;
+    DownloadView& view_;
+  };
+
   HandOffQueue& queue_;
   StudentSession& session_;
   Prompter& prompter_;
-  DownloadView& downloadView_;
+  QueuedView status_;
 };
 
 }  // namespace kestrel

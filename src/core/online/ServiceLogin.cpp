@@ -53,6 +53,13 @@ std::string MakeSessionCode(uint32_t seed) {
   return text;
 }
 
+bool IsSessionCode(std::string_view code) {
+  if (code.size() != 6) return false;
+  for (char c : code)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
 std::optional<UserData> ParseUserData(std::string_view reply) {
   if (reply.find("ERROR") != std::string_view::npos) return std::nullopt;
   UserData data;
@@ -71,7 +78,9 @@ LoginResult PressLogin(const LoginEnvironment& env, const LoginInput& input, Acc
     return result;
   }
 
-  const std::string storedCode = ReadProfileString(env.setupIni, "ACCOUNT", "MARGIM");
+  // A damaged code would never match the service's hold again: it goes as none.
+  std::string storedCode = ReadProfileString(env.setupIni, "ACCOUNT", "MARGIM");
+  if (!IsSessionCode(storedCode)) storedCode.clear();
   view.ShowStatus(kLoginConnecting);
   AccountState typed;
   typed.userId = input.id;

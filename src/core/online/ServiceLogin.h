@@ -46,6 +46,11 @@ LoginReply ClassifyLoginReply(std::string_view reply);
 // generator seeded with `seed` (the time in seconds).
 std::string MakeSessionCode(uint32_t seed);
 
+// Six ASCII digits: the only shape of session code the login sends. A stored
+// code of any other shape (a damaged settings file) is sent as none, and the
+// accepted login then stores a fresh one.
+bool IsSessionCode(std::string_view code);
+
 // The user-data reply: nothing when it contains "ERROR"; otherwise character 1
 // is the rights code and characters 3 to the end the expiry date.
 struct UserData {

@@ -26,6 +26,7 @@
 #include "charts/ShapeCommands.h"
 #include "colours/DlgColorSet.h"
 #include "common/Clock.h"
+#include "online/DayDownload.h"
 #include "panels/LeftStock.h"
 #include "panels/OrderReportModel.h"
 #include "panels/PlaceholderPane.h"
@@ -607,6 +608,8 @@ void CMainFrame::ChartScrollBarChanged(int32_t view) {
 void CMainFrame::OnEndSession() {
   SessionEndOptions options;
   options.diaryFolder = ctx_->config.folders.diary;
+  // In student mode only the instructor's close reaches this command.
+  options.instructorClosed = flags_.studentMode;
   ctx_->engine.EndSession(*prompter_, options);
 }
 
@@ -673,24 +676,34 @@ bool CMainFrame::LoadArchive(const std::filesystem::path& path) {
   return ok;
 }
 
-void CMainFrame::HandOffLoadDay(const std::filesystem::path& path) {
-  LoadArchive(path);
+bool CMainFrame::HandOffLoadDay(const DownloadResult& download) {
+  if (ctx_->clock.sessionRunning) return false;  // a fast playback counts as running
+  const Folders& folders = ctx_->config.folders;
+  const DayLoadContext load{folders.cache, folders.data,       ctx_->settings,
+                            *prompter_,    *services_.sleeper, sinks_};
+  const bool loaded = LoadDownloadedDay(*ctx_->day, download, load);
+  AfterCommand();
+  return loaded;
 }
 
-void CMainFrame::HandOffOpenSession() {
-  if (ctx_->clock.fastPlaybackRunning) {
-    deferred_.push_back([this] { HandOffOpenSession(); });
-    return;
+bool CMainFrame::HandOffOpenSession() {
+  const ReplayClock& clock = ctx_->clock;
+  if (clock.fastPlaybackRunning) return false;
+  if (!clock.sessionRunning && ctx_->day->dayLoaded) {
+    ctx_->engine.OpenSession();
+    AfterCommand();
   }
-  RunCommand(kCmdOpenSession);
+  return clock.sessionRunning;
 }
 
-void CMainFrame::HandOffEndSession() {
-  if (ctx_->clock.fastPlaybackRunning) {
-    deferred_.push_back([this] { HandOffEndSession(); });
-    return;
+bool CMainFrame::HandOffEndSession() {
+  const ReplayClock& clock = ctx_->clock;
+  if (clock.fastPlaybackRunning) return false;
+  if (clock.sessionRunning) {
+    OnEndSession();
+    AfterCommand();
   }
-  RunCommand(kCmdEndSession);
+  return !clock.sessionRunning;
 }
 
 // ---- close --------------------------------------------------------------------

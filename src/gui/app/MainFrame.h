@@ -44,6 +44,7 @@ class Prompter;
 class Sleeper;
 class TickListTableModel;
 class TrainerContext;
+struct DownloadResult;
 struct ReportLine;
 
 // What the window takes from outside; each null (or 0) means the real one.
@@ -105,11 +106,14 @@ class CMainFrame : public QMainWindow {
   // while a fast playback runs.
   bool LoadArchive(const std::filesystem::path& path);
 
-  // The classroom's hand-offs: load the assigned day, open, end. While a fast
-  // playback runs they wait for its end.
-  void HandOffLoadDay(const std::filesystem::path& path);
-  void HandOffOpenSession();
-  void HandOffEndSession();
+  // The classroom's hand-offs, under the student mode's own rules (the menu
+  // greys open and end in student mode): load the downloaded day, refused
+  // while a session runs; open; end, telling of the instructor's close in
+  // student mode. Each says whether it is done; while a fast playback runs
+  // (its loop is on the stack) nothing happens and the classroom asks again.
+  bool HandOffLoadDay(const DownloadResult& download);
+  bool HandOffOpenSession();
+  bool HandOffEndSession();
 
   // Account state, for the online client and the classroom.
   void SetAccountState(bool loggedIn, const std::string& rights);

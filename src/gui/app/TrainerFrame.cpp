@@ -26,7 +26,11 @@ CTrainerFrame::CTrainerFrame(AppConfig config, FrameServices services, OnlineSea
   // Service messages go through the window's prompter, which stops the
   // heartbeat while a box is open.
   if (seams.prompter == nullptr) seams.prompter = &FramePrompter();
+  Prompter& prompter = *seams.prompter;
+  const StudentSeams studentSeams{seams.studentFetcher, seams.studentPollMs};
   online_ = std::make_unique<OnlineCommands>(Context(), seams, this);
+  student_ =
+      std::make_unique<StudentCommands>(*this, prompter, online_->CommandFetcher(), studentSeams);
   online_->SetStudentModeQuery([this] { return StudentMode(); });
   connect(online_.get(), &OnlineCommands::WindowTitleChanged, this,
           [this](const QString& title) { setWindowTitle(title); });
@@ -50,8 +54,18 @@ void CTrainerFrame::OnStartupLogin() {
 }
 
 bool CTrainerFrame::ConfirmLogoutOnClose() {
+  // The polling thread waits on an open classroom message or download dialog.
+  if (student_->HandOffRunning()) return false;
+  // Its requests wait while the close asks and logs out (leaving student mode
+  // on the service); once the window may close, the thread is stopped.
+  student_->HoldHandOffs(true);
   const bool mayClose = online_->CloseRequest(this, false);
   SyncAccount();
+  if (mayClose) {
+    student_->Shutdown();
+  } else {
+    student_->HoldHandOffs(false);
+  }
   return mayClose;
 }
 
@@ -72,12 +86,13 @@ void CTrainerFrame::OnOnlineCommand(int id) {
     case kCmdDateRange: online_->Patterns().DateRange(this); break;
     case kCmdTrainingDays: online_->Patterns().TrainingDays(this, LoadSink()); break;
     case kCmdHistoryQuery: online_->QueryHistory(this, LoadSink()); break;
+    case kCmdStudentMode: student_->Toggle(online_->Account()); break;
     default:
       if (const auto type = PatternTypeOfCommand(id)) {
         online_->Patterns().PatternDay(this, *type, LoadSink());
         break;
       }
-      // The classroom windows come with later versions.
+      // The instructor monitor comes with a later version.
       FramePrompter().Message("此功能將於後續版本提供", kCaptionNotice);
       break;
   }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/MainFrame.h"
+#include "classroom/StudentCommands.h"
 #include "online/OnlineCommands.h"
 
 namespace kestrel {
@@ -19,6 +20,7 @@ class CTrainerFrame final : public CMainFrame {
   ~CTrainerFrame() override;
 
   OnlineCommands& Online() { return *online_; }
+  StudentCommands& Student() { return *student_; }
 
  protected:
   void OnStartupLogin() override;
@@ -31,6 +33,9 @@ class CTrainerFrame final : public CMainFrame {
   void SyncAccount();
 
   std::unique_ptr<OnlineCommands> online_;
+  // After online_: its polling thread is joined before the commands' fetcher
+  // and the window's context go.
+  std::unique_ptr<StudentCommands> student_;
 };
 
 }  // namespace kestrel

@@ -9,7 +9,12 @@
 namespace kestrel {
 
 CDlgDownZip::CDlgDownZip(const DownloadEnvironment& env, const ChosenDay& day, QWidget* parent)
-    : FetchJobDialog("下載資料", parent), env_(env), day_(day) {
+    : CDlgDownZip(parent) {
+  env_.emplace(env);
+  day_ = day;
+}
+
+CDlgDownZip::CDlgDownZip(QWidget* parent) : FetchJobDialog("下載資料", parent) {
   status_->setMinimumWidth(260);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
@@ -22,8 +27,8 @@ CDlgDownZip::CDlgDownZip(const DownloadEnvironment& env, const ChosenDay& day, Q
 }
 
 void CDlgDownZip::RunDownload() {
-  if (!ClaimJob()) return;
-  result_ = RunDayDownload(env_, day_, *this);
+  if (!env_ || !ClaimJob()) return;
+  result_ = RunDayDownload(*env_, day_, *this);
   if (result_.archiveDownloaded) accept();
 }
 

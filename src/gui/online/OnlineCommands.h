@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QUrl>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -32,6 +33,10 @@ struct OnlineSeams {
   Sleeper* sleeper = nullptr;                // default: real waits on this thread
   Prompter* prompter = nullptr;              // default: message boxes owned by the calling window
   std::function<bool(const QUrl&)> openUrl;  // default: the system's browser
+  // The student polling thread's own fetcher and the wait between its polls
+  // (0: six seconds), for the main window's student mode.
+  Fetcher* studentFetcher = nullptr;
+  uint32_t studentPollMs = 0;
 };
 
 // The online commands of the main window: login, About, feedback, help links,
