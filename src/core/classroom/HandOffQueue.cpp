@@ -9,6 +9,12 @@ bool HandOffQueue::Call(std::function<void()> call) {
   if (abandoned_) return false;
   pending_.push_back(item);
   changed_.notify_all();
+  if (arrived_) {
+    const std::function<void()> arrived = arrived_;
+    lock.unlock();  // the hook may post to an owner that is running calls now
+    arrived();
+    lock.lock();
+  }
   changed_.wait(lock, [&] { return item->finished || item->cancelled; });
   return item->finished;
 }
@@ -55,6 +61,11 @@ void HandOffQueue::Wake() {
     ++wakes_;
   }
   changed_.notify_all();
+}
+
+void HandOffQueue::SetArrivalHook(std::function<void()> hook) {
+  std::lock_guard lock(mutex_);
+  arrived_ = std::move(hook);
 }
 
 void HandOffQueue::Abandon() {

@@ -31,6 +31,11 @@ class HandOffQueue {
   // Makes RunUntil check its condition again.
   void Wake();
 
+  // Runs on the worker thread whenever a call starts to wait, so that the
+  // owner can have RunPending run on its own thread (an event posted to its
+  // loop). Set before the first worker calls.
+  void SetArrivalHook(std::function<void()> hook);
+
   // Waiting and later calls return false at once.
   void Abandon();
   bool Abandoned() const;
@@ -47,6 +52,7 @@ class HandOffQueue {
   std::deque<std::shared_ptr<Pending>> pending_;
   bool abandoned_ = false;
   unsigned wakes_ = 0;
+  std::function<void()> arrived_;
 };
 
 }  // namespace kestrel
