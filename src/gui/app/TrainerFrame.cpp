@@ -1,5 +1,7 @@
 #include "app/TrainerFrame.h"
 
+#include <QCloseEvent>
+
 #include "app/CommandRules.h"
 #include "app/TrainerContext.h"
 #include "common/Prompter.h"
@@ -23,8 +25,10 @@ CTrainerFrame::CTrainerFrame(AppConfig config, FrameServices services, OnlineSea
     : CMainFrame(std::move(config), services, parent) {
   // Service messages go through the window's prompter, which stops the
   // heartbeat while a box is open.
+  Prompter* injected = seams.prompter != nullptr ? seams.prompter : services.prompter;
   if (seams.prompter == nullptr) seams.prompter = &FramePrompter();
   online_ = std::make_unique<OnlineCommands>(Context(), seams, this);
+  monitor_ = std::make_unique<MonitorCommand>(*online_, Context().config, injected, this);
   online_->SetStudentModeQuery([this] { return StudentMode(); });
   connect(online_.get(), &OnlineCommands::WindowTitleChanged, this,
           [this](const QString& title) { setWindowTitle(title); });
@@ -58,6 +62,12 @@ void CTrainerFrame::FillAccountInputs(WriteBackInputs& inputs) {
   inputs.rememberAccount = online_->RememberAccount();
 }
 
+void CTrainerFrame::closeEvent(QCloseEvent* event) {
+  CMainFrame::closeEvent(event);
+  // The monitor's thread ends before the windows it hands its work to.
+  if (event->isAccepted()) monitor_->Shutdown();
+}
+
 void CTrainerFrame::OnOnlineCommand(int id) {
   switch (id) {
     case kCmdLogin: online_->Login(this); break;
@@ -67,6 +77,7 @@ void CTrainerFrame::OnOnlineCommand(int id) {
     case kCmdUpdateHistory: online_->OpenUpdateHistory(); break;
     case kCmdFeedback: online_->Feedback(this); break;
     case kCmdAbout: online_->About(this); break;
+    case kCmdInstructorMonitor: monitor_->Run(); break;
     default:
       // Pattern and training downloads, the historical query and the
       // classroom windows come with later versions.

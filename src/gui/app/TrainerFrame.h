@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/MainFrame.h"
+#include "online/MonitorCommand.h"
 #include "online/OnlineCommands.h"
 
 namespace kestrel {
@@ -19,18 +20,21 @@ class CTrainerFrame final : public CMainFrame {
   ~CTrainerFrame() override;
 
   OnlineCommands& Online() { return *online_; }
+  MonitorCommand& Monitor() { return *monitor_; }
 
  protected:
   void OnStartupLogin() override;
   bool ConfirmLogoutOnClose() override;
   void OnOnlineCommand(int id) override;
   void FillAccountInputs(WriteBackInputs& inputs) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   // The window's enable rules follow the account after every service call.
   void SyncAccount();
 
   std::unique_ptr<OnlineCommands> online_;
+  std::unique_ptr<MonitorCommand> monitor_;
 };
 
 }  // namespace kestrel
