@@ -122,11 +122,9 @@ TEST(MonitorTableModelTest, TitlesAndCellsAreCentredAndTheLastColumnIsBlank) {
   for (int column = 0; column < 7; ++column) {
     EXPECT_EQ(model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString(),
               QString::fromUtf8(titles[column]));
-    EXPECT_EQ(
-        model.headerData(column, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>(),
-        Qt::AlignCenter);
-    EXPECT_EQ(model.index(0, column).data(Qt::TextAlignmentRole).value<Qt::Alignment>(),
-              Qt::AlignCenter);
+    EXPECT_EQ(model.headerData(column, Qt::Horizontal, Qt::TextAlignmentRole).toInt(),
+              int(Qt::AlignCenter));
+    EXPECT_EQ(model.index(0, column).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
   }
   EXPECT_EQ(model.index(0, 0).data().toString(), "01");
   EXPECT_EQ(model.index(0, 2).data().toString(), "已登入，等待指派日期");

@@ -22,6 +22,8 @@
 #include "online/MonitorTableModel.h"
 #include "trading/ShadedButton.h"
 #include "widgets/MessageBoxPrompter.h"
+#include "widgets/PlainRowStyle.h"
+#include "widgets/PlainTextDelegate.h"
 
 namespace kestrel {
 
@@ -54,6 +56,10 @@ CDlgMaster::CDlgMaster(MonitorEnvironment env, MonitorSeams seams, QWidget* pare
   list_ = new QTableView(this);
   list_->setObjectName("classList");
   list_->setModel(model_);
+  // The list repaints every few seconds with a whole class in it: cells are
+  // painted as plain text, without the style's item panels.
+  list_->setItemDelegate(new PlainTextDelegate(list_));
+  UsePlainRows(*list_);
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);

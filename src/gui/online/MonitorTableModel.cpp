@@ -51,14 +51,14 @@ int MonitorTableModel::columnCount(const QModelIndex& parent) const {
 
 QVariant MonitorTableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
-  if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+  if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
   if (role != Qt::DisplayRole) return {};
   return QString::fromStdString(Cell(rows_[static_cast<size_t>(index.row())], index.column()));
 }
 
 QVariant MonitorTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || section < 0 || section >= kColumns) return {};
-  if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+  if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
   if (role == Qt::DisplayRole) return QString::fromUtf8(kTitles[section]);
   return {};
 }
