@@ -91,7 +91,6 @@ class CDlgMaster : public QDialog {
 
   QTableView& List() const { return *list_; }
   MonitorTableModel& Model() const { return *model_; }
-  const MonitorTable& Table() const { return table_; }
   InstructorMonitor& Monitor() const { return *monitor_; }
   // The thread's hand-offs; a test may run them itself with RunUntil.
   HandOffQueue& HandOffs() { return handOffs_; }
