@@ -1,6 +1,12 @@
 // The instructor monitor: class reply, list, loop, buttons, unlock, export.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <utility>
+
 #include "OnlineSupport.h"
 #include "TestDir.h"
 #include "classroom/InstructorMonitor.h"
@@ -89,16 +95,11 @@ class FakeMonitorWindow final : public MonitorWindow {
 };
 
 class MonitorTest : public ::testing::Test {
+ public:
+  static MonitorConfig Config();
+
  protected:
   MonitorTest() : waits_(&recorded_), monitor_(Config(), fetcher_, clock_, waits_, window_) {}
-
-  static MonitorConfig Config() {
-    MonitorConfig config;
-    config.bases = kBases;
-    config.account.userId = "t";
-    config.account.password = "pw";
-    return config;
-  }
 
   ScriptedFetcher fetcher_;
   ManualClock clock_{1000};
@@ -108,6 +109,14 @@ class MonitorTest : public ::testing::Test {
   InstructorMonitor monitor_;
   ScriptedPrompter yes_;
 };
+
+MonitorConfig MonitorTest::Config() {
+  MonitorConfig config;
+  config.bases = kBases;
+  config.account.userId = "t";
+  config.account.password = "pw";
+  return config;
+}
 
 TEST_F(MonitorTest, TheListIsRefreshedAtOnceThenEveryThreeAndAHalfSeconds) {
   fetcher_.On(kRead, {ScriptedFetcher::Body("s1,1,,0,0|"), ScriptedFetcher::Body("ERROR"),
@@ -184,6 +193,50 @@ TEST_F(MonitorTest, ButtonsSendOneRequestEachAndReportRefusals) {
   EXPECT_EQ(window_.messages.back(), kMonitorDateFailed);
 }
 
+// Runs `during` inside the fetch of a URL starting with `prefix`.
+class InterceptingFetcher final : public Fetcher {
+ public:
+  InterceptingFetcher(ScriptedFetcher& inner, std::string prefix, std::function<void()> during)
+      : inner_(inner), prefix_(std::move(prefix)), during_(std::move(during)) {}
+  bool Fetch(const std::string& url, std::string& buffer, const FetchOptions& options) override {
+    if (url.rfind(prefix_, 0) == 0 && during_) std::exchange(during_, nullptr)();
+    return inner_.Fetch(url, buffer, options);
+  }
+  void Abort() override { inner_.Abort(); }
+
+ private:
+  ScriptedFetcher& inner_;
+  std::string prefix_;
+  std::function<void()> during_;
+};
+
+TEST(MonitorRequestTest, APressWhileARequestIsBeingSentIsKeptForTheNextPass) {
+  ScriptedFetcher service;
+  service.On(kRead, "a,3,2013/05/07,0,0|");
+  service.On("http://p/net_MasterOpen.asp" + kQuery, "");
+  service.On("http://p/net_MasterClose.asp" + kQuery, "");
+  ManualClock clock{1000};
+  RecordingSleeper recorded{&clock};
+  InterruptibleSleeper waits(&recorded);
+  FakeMonitorWindow window;
+  ScriptedPrompter yes;
+  InstructorMonitor* pressed = nullptr;
+  // The instructor presses "收盤" while "開盤" is on its way to the service.
+  InterceptingFetcher fetcher(service, "http://p/net_MasterOpen.asp",
+                              [&] { pressed->PressClose(yes); });
+  InstructorMonitor monitor(MonitorTest::Config(), fetcher, clock, waits, window);
+  pressed = &monitor;
+  monitor.Pass();
+  monitor.PressOpen(yes);
+  monitor.Pass();
+  EXPECT_EQ(service.CountStartingWith("http://p/net_MasterOpen.asp"), 1);
+  EXPECT_EQ(monitor.PendingRequest(), kRequestClose);
+  monitor.Pass();
+  EXPECT_EQ(service.CountStartingWith("http://p/net_MasterClose.asp"), 1);
+  EXPECT_EQ(monitor.PendingRequest(), kRequestNone);
+  EXPECT_TRUE(window.messages.empty());
+}
+
 TEST_F(MonitorTest, ChangingTheSortEmptiesTheListOnceAndAsksInTheNewOrder) {
   fetcher_.On(kRead, "a,1,,0,0|");
   fetcher_.On(kReadSorted, "a,1,,0,0|");
@@ -205,6 +258,125 @@ TEST_F(MonitorTest, TheThreadStartsOnceAndStopsWhenTheProgramCloses) {
   monitor_.Stop();
   EXPECT_FALSE(monitor_.Running());
   EXPECT_TRUE(window_.messages.empty());
+}
+
+// A service that never answers: every fetch waits until it is aborted.
+class SilentFetcher final : public Fetcher {
+ public:
+  bool Fetch(const std::string&, std::string&, const FetchOptions& = {}) override {
+    std::unique_lock lock(mutex_);
+    ++waiting_;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return aborted_; });
+    return false;
+  }
+  void Abort() override {
+    std::lock_guard lock(mutex_);
+    aborted_ = true;
+    changed_.notify_all();
+  }
+  void AwaitFetch() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return waiting_ > 0; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int waiting_ = 0;
+  bool aborted_ = false;
+};
+
+TEST(MonitorThreadTest, StopReleasesAThreadWaitingForTheServiceOrTheWindow) {
+  // In a transfer that never ends: Stop aborts it, and says nothing of it.
+  {
+    SilentFetcher service;
+    ManualClock clock;
+    InterruptibleSleeper waits;
+    FakeMonitorWindow window;
+    InstructorMonitor monitor(MonitorTest::Config(), service, clock, waits, window);
+    monitor.Start();
+    service.AwaitFetch();
+    monitor.Stop();
+    EXPECT_FALSE(monitor.Running());
+    EXPECT_TRUE(window.messages.empty());
+  }
+  // In a hand-off nobody runs (the window is going away).
+  {
+    ScriptedFetcher fetcher;
+    fetcher.On(kRead, "a,1,,0,0|");
+    ManualClock clock;
+    InterruptibleSleeper waits;  // real half-second waits, cut short by Stop
+    HandOffQueue queue;
+    std::mutex mutex;
+    std::condition_variable arrived;
+    bool waiting = false;
+    queue.SetArrivalHook([&] {
+      std::lock_guard lock(mutex);
+      waiting = true;
+      arrived.notify_all();
+    });
+    MonitorTable table;
+    ScriptedPrompter prompter;
+    QueuedMonitorWindow window(queue, table, prompter);
+    InstructorMonitor monitor(MonitorTest::Config(), fetcher, clock, waits, window);
+    monitor.Start();
+    {
+      std::unique_lock lock(mutex);
+      arrived.wait(lock, [&] { return waiting; });
+    }
+    monitor.Stop();
+    EXPECT_FALSE(monitor.Running());
+  }
+}
+
+TEST(MonitorHandOffTest, EachCallIsAnnouncedBeforeTheOwnerRunsItOnItsOwnThread) {
+  HandOffQueue queue;
+  std::mutex mutex;
+  std::condition_variable announced;
+  int arrivals = 0;
+  std::thread::id announcedOn;
+  queue.SetArrivalHook([&] {
+    std::lock_guard lock(mutex);
+    ++arrivals;
+    announcedOn = std::this_thread::get_id();
+    announced.notify_all();
+  });
+  MonitorTable table;
+  ScriptedPrompter prompter;
+  std::vector<std::string> titles;
+  size_t rowsWhenRefilled = 0;
+  std::thread::id refilledOn;
+  QueuedMonitorWindow window(
+      queue, table, prompter, [&](const std::string& title) { titles.push_back(title); },
+      [&] {
+        rowsWhenRefilled = table.rows().size();
+        refilledOn = std::this_thread::get_id();
+      });
+  std::thread worker([&] {
+    window.Refill(ParseClassReply("a,1,,0,0|b,3,2013/05/07,2,400|"), false);
+    window.AdvanceTitle();
+    window.ShowMessage(kMonitorOffline, kCaptionError);
+  });
+  const std::thread::id workerId = worker.get_id();
+  size_t ran = 0;
+  for (size_t call = 1; call <= 3; ++call) {
+    {
+      std::unique_lock lock(mutex);
+      announced.wait(lock, [&] { return arrivals >= static_cast<int>(call); });
+      EXPECT_EQ(announcedOn, workerId);
+    }
+    // The announcement comes after the call is queued: a run it starts finds
+    // it (or it ran already, in a run that found the next call waiting too).
+    ran += queue.RunPending();
+    EXPECT_GE(ran, call);
+  }
+  worker.join();
+  EXPECT_EQ(rowsWhenRefilled, 2u);
+  EXPECT_EQ(refilledOn, std::this_thread::get_id());
+  EXPECT_EQ(titles, std::vector<std::string>{"講師監控視窗 －"});
+  ASSERT_EQ(prompter.shown.size(), 1u);
+  EXPECT_EQ(prompter.shown[0].text, kMonitorOffline);
 }
 
 TEST(UnlockTest, TheOutcomeIsShownWithTheAccountName) {

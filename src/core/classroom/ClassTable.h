@@ -33,6 +33,8 @@ struct MonitorRow {
   std::string openDate;
   std::string lots;
   std::string result;
+
+  bool operator==(const MonitorRow&) const = default;
 };
 
 // The monitor's list. Each refill makes it follow the class reply: students

@@ -10,9 +10,9 @@ bool HandOffQueue::Call(std::function<void()> call) {
   pending_.push_back(item);
   changed_.notify_all();
   if (arrived_) {
-    // The owner may run the call the moment it hears of it.
-    lock.unlock();
-    arrived_();
+    const std::function<void()> arrived = arrived_;
+    lock.unlock();  // the hook may post to an owner that is running calls now
+    arrived();
     lock.lock();
   }
   changed_.wait(lock, [&] { return item->finished || item->cancelled; });
@@ -61,6 +61,11 @@ void HandOffQueue::Wake() {
     ++wakes_;
   }
   changed_.notify_all();
+}
+
+void HandOffQueue::SetArrivalHook(std::function<void()> hook) {
+  std::lock_guard lock(mutex_);
+  arrived_ = std::move(hook);
 }
 
 void HandOffQueue::Abandon() {

@@ -31,14 +31,14 @@ class HandOffQueue {
   // Makes RunUntil check its condition again.
   void Wake();
 
+  // Runs on the worker thread whenever a call starts to wait, so that the
+  // owner can have RunPending run on its own thread (an event posted to its
+  // loop). Set before the first worker calls.
+  void SetArrivalHook(std::function<void()> hook);
+
   // Waiting and later calls return false at once.
   void Abandon();
   bool Abandoned() const;
-
-  // Called on the worker thread each time a call has been queued, so that the
-  // owner's event loop can be told (post it an event that runs RunPending).
-  // Set before the first Call.
-  void SetArrivalHook(std::function<void()> hook) { arrived_ = std::move(hook); }
 
  private:
   struct Pending {

@@ -143,7 +143,10 @@ std::string InstructorMonitor::AssignedDate() const {
 void QueuedMonitorWindow::Refill(const std::vector<ClassRecord>& records, bool) {
   // The table follows the reply whatever the flag; the flag only matters to a
   // view that keeps rows of its own.
-  queue_.Call([&] { table_.Refill(records); });
+  queue_.Call([&] {
+    table_.Refill(records);
+    if (refilled_) refilled_();
+  });
 }
 
 void QueuedMonitorWindow::AdvanceTitle() {

@@ -119,12 +119,18 @@ class InstructorMonitor {
 };
 
 // A MonitorWindow that runs each call on the owner of `queue`: the refill goes
-// into `table`, the title and messages to the callbacks there.
+// into `table` (then `refilled` runs, for a view that follows the table), the
+// title and messages to the callbacks there.
 class QueuedMonitorWindow final : public MonitorWindow {
  public:
   QueuedMonitorWindow(HandOffQueue& queue, MonitorTable& table, Prompter& prompter,
-                      std::function<void(const std::string&)> setTitle = nullptr)
-      : queue_(queue), table_(table), prompter_(prompter), setTitle_(std::move(setTitle)) {}
+                      std::function<void(const std::string&)> setTitle = nullptr,
+                      std::function<void()> refilled = nullptr)
+      : queue_(queue),
+        table_(table),
+        prompter_(prompter),
+        setTitle_(std::move(setTitle)),
+        refilled_(std::move(refilled)) {}
 
   void Refill(const std::vector<ClassRecord>& records, bool clearFirst) override;
   void AdvanceTitle() override;
@@ -136,6 +142,7 @@ class QueuedMonitorWindow final : public MonitorWindow {
   MonitorTable& table_;
   Prompter& prompter_;
   std::function<void(const std::string&)> setTitle_;
+  std::function<void()> refilled_;
   unsigned titleStep_ = 0;
 };
 

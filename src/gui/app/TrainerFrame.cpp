@@ -1,5 +1,7 @@
 #include "app/TrainerFrame.h"
 
+#include <QCloseEvent>
+
 #include "app/CommandRules.h"
 #include "app/TrainerContext.h"
 #include "common/Prompter.h"
@@ -25,12 +27,14 @@ CTrainerFrame::CTrainerFrame(AppConfig config, FrameServices services, OnlineSea
     : CMainFrame(std::move(config), services, parent) {
   // Service messages go through the window's prompter, which stops the
   // heartbeat while a box is open.
+  Prompter* injected = seams.prompter != nullptr ? seams.prompter : services.prompter;
   if (seams.prompter == nullptr) seams.prompter = &FramePrompter();
   Prompter& prompter = *seams.prompter;
   const StudentSeams studentSeams{seams.studentFetcher, seams.studentPollMs};
   online_ = std::make_unique<OnlineCommands>(Context(), seams, this);
   student_ =
       std::make_unique<StudentCommands>(*this, prompter, online_->CommandFetcher(), studentSeams);
+  monitor_ = std::make_unique<MonitorCommand>(*online_, Context().config, injected, this);
   online_->SetStudentModeQuery([this] { return StudentMode(); });
   connect(online_.get(), &OnlineCommands::WindowTitleChanged, this,
           [this](const QString& title) { setWindowTitle(title); });
@@ -74,6 +78,12 @@ void CTrainerFrame::FillAccountInputs(WriteBackInputs& inputs) {
   inputs.rememberAccount = online_->RememberAccount();
 }
 
+void CTrainerFrame::closeEvent(QCloseEvent* event) {
+  CMainFrame::closeEvent(event);
+  // The monitor's thread ends before the windows it hands its work to.
+  if (event->isAccepted()) monitor_->Shutdown();
+}
+
 void CTrainerFrame::OnOnlineCommand(int id) {
   switch (id) {
     case kCmdLogin: online_->Login(this); break;
@@ -87,13 +97,10 @@ void CTrainerFrame::OnOnlineCommand(int id) {
     case kCmdTrainingDays: online_->Patterns().TrainingDays(this, LoadSink()); break;
     case kCmdHistoryQuery: online_->QueryHistory(this, LoadSink()); break;
     case kCmdStudentMode: student_->Toggle(online_->Account()); break;
+    case kCmdInstructorMonitor: monitor_->Run(); break;
     default:
-      if (const auto type = PatternTypeOfCommand(id)) {
+      if (const auto type = PatternTypeOfCommand(id))
         online_->Patterns().PatternDay(this, *type, LoadSink());
-        break;
-      }
-      // The instructor monitor comes with a later version.
-      FramePrompter().Message("此功能將於後續版本提供", kCaptionNotice);
       break;
   }
   SyncAccount();

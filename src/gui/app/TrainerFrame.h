@@ -4,6 +4,7 @@
 
 #include "app/MainFrame.h"
 #include "classroom/StudentCommands.h"
+#include "online/MonitorCommand.h"
 #include "online/OnlineCommands.h"
 
 namespace kestrel {
@@ -21,12 +22,14 @@ class CTrainerFrame final : public CMainFrame {
 
   OnlineCommands& Online() { return *online_; }
   StudentCommands& Student() { return *student_; }
+  MonitorCommand& Monitor() { return *monitor_; }
 
  protected:
   void OnStartupLogin() override;
   bool ConfirmLogoutOnClose() override;
   void OnOnlineCommand(int id) override;
   void FillAccountInputs(WriteBackInputs& inputs) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   // The window's enable rules follow the account after every service call.
@@ -36,6 +39,7 @@ class CTrainerFrame final : public CMainFrame {
   // After online_: its polling thread is joined before the commands' fetcher
   // and the window's context go.
   std::unique_ptr<StudentCommands> student_;
+  std::unique_ptr<MonitorCommand> monitor_;
 };
 
 }  // namespace kestrel

@@ -27,18 +27,6 @@ namespace {
 
 const QColor kLightCyan(222, 255, 255);
 
-// "CSV Files (*.csv)|*.csv|" as a Qt filter.
-QString QtFilter(const char* filter) {
-  const QString text = QString::fromUtf8(filter);
-  const int bar = text.indexOf('|');
-  const QString name = bar < 0 ? text : text.left(bar);
-  QString patterns = bar < 0 ? QString() : text.mid(bar + 1);
-  patterns.remove('|');
-  patterns.replace(';', ' ');
-  const int open = name.indexOf('(');
-  return (open < 0 ? name : name.left(open)).trimmed() + " (" + patterns + ")";
-}
-
 QString FolderText(const std::filesystem::path& folder) {
   return QString::fromStdString(folder.string());
 }
@@ -54,6 +42,17 @@ int MinuteOf(const std::string& time) {
 }
 
 }  // namespace
+
+QString QtFilter(const char* filter) {
+  const QString text = QString::fromUtf8(filter);
+  const int bar = text.indexOf('|');
+  const QString name = bar < 0 ? text : text.left(bar);
+  QString patterns = bar < 0 ? QString() : text.mid(bar + 1);
+  patterns.remove('|');
+  patterns.replace(';', ' ');
+  const int open = name.indexOf('(');
+  return (open < 0 ? name : name.left(open)).trimmed() + " (" + patterns + ")";
+}
 
 FileChooser DialogFileChooser() {
   FileChooser files;

@@ -29,6 +29,8 @@ struct FileChooser {
   std::function<QString(QWidget* parent, const QString& folder, const QString& filter)> open;
 };
 FileChooser DialogFileChooser();
+// A filter written "CSV Files (*.csv)|*.csv|" as the file dialogs take it.
+QString QtFilter(const char* filter);
 
 // The account window ("期貨帳戶"): the orders, pending orders, open lots and
 // deals of the day on four tabs, the margin account on the fifth. The lists
