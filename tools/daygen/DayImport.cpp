@@ -282,8 +282,8 @@ std::string Import(const ImportRequest& request, std::vector<std::string>* repor
                   Clock(day.ticks.back().time).c_str(), day.futuresReference,
                   referenceFrom.c_str());
     report->push_back(line);
-    if (session.nightRows > 0 || trades->spreadRows > 0)
-      report->push_back(label + "left out " + std::to_string(session.nightRows) +
+    if (session.outsideRows > 0 || trades->spreadRows > 0)
+      report->push_back(label + "left out " + std::to_string(session.outsideRows) +
                         " rows outside the day session and " + std::to_string(trades->spreadRows) +
                         " calendar-spread rows");
     if (index != nullptr) {

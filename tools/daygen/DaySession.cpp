@@ -48,7 +48,7 @@ std::string SelectDaySession(const FuturesTrades& trades, const std::optional<st
   const TradeRow* first = nullptr;
   for (const TradeRow& r : trades.rows) {
     if (!InDaySession(r)) {
-      ++out->nightRows;
+      ++out->outsideRows;
       continue;
     }
     if (first == nullptr) {

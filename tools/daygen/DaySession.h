@@ -18,7 +18,7 @@ struct DaySession {
   std::string month;
   std::vector<Tick> ticks;                 // in time order; bid and ask 0 until quoted
   std::map<std::string, int64_t> volumes;  // day-session lots of every month
-  int nightRows = 0;                       // rows outside the day session, left out
+  int outsideRows = 0;                     // rows outside the day session, left out
 };
 
 // Takes the day session 08:45:00 to 13:45:00 of the trade file's one trading
