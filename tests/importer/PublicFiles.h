@@ -46,8 +46,29 @@ inline std::string SpreadRow(int date, const char* time, int price, int bothSide
   return buf;
 }
 
+// One trade of a fixture day: time HHMMSS, price, lots of both sides.
+struct FixtureTrade {
+  std::string time;
+  int price;
+  int bothSides;
+};
+
+// A day's download "Daily_YYYY_MM_DD.zip": the trades of one month, the first
+// as the opening auction's row.
+inline std::string TradeDownload(int date, const std::string& month,
+                                 const std::vector<FixtureTrade>& trades) {
+  std::vector<std::string> lines = {kTradeHeader};
+  for (size_t i = 0; i < trades.size(); ++i)
+    lines.push_back(TradeRow(date, "TX", month, trades[i].time.c_str(), trades[i].price,
+                             trades[i].bothSides, i == 0));
+  char name[32];
+  std::snprintf(name, sizeof name, "Daily_%04d_%02d_%02d.csv", date / 10000, date / 100 % 100,
+                date % 100);
+  return Zipped(name, Cp950Lines(lines));
+}
+
 // Cells as the stock exchange writes them: each quoted, commas between.
-inline std::string Quoted(const std::vector<std::string>& cells) {
+inline std::string QuotedCells(const std::vector<std::string>& cells) {
   std::string line;
   for (const std::string& c : cells) line += (line.empty() ? "\"" : ",\"") + c + "\"";
   return line;

@@ -16,7 +16,7 @@ namespace kestrel::daygen {
 namespace {
 
 using test::Cp950Lines;
-using test::Quoted;
+using test::QuotedCells;
 using test::Zipped;
 
 SourceText Text(const std::string& name, const std::string& bytes) {
@@ -27,9 +27,9 @@ SourceText Text(const std::string& name, const std::string& bytes) {
 
 std::string IndexFile(const std::string& title, const std::vector<std::string>& header,
                       const std::vector<std::vector<std::string>>& rows) {
-  std::vector<std::string> lines = {Quoted({title}), Quoted(header)};
-  for (const auto& r : rows) lines.push_back(Quoted(r));
-  lines.push_back(Quoted({"說明：指數於收盤前 5 分鐘為集合競價"}));
+  std::vector<std::string> lines = {QuotedCells({title}), QuotedCells(header)};
+  for (const auto& r : rows) lines.push_back(QuotedCells(r));
+  lines.push_back(QuotedCells({"說明：指數於收盤前 5 分鐘為集合競價"}));
   return Cp950Lines(lines);
 }
 
@@ -49,8 +49,8 @@ TEST(QuoteFiles, IndexColumnsAreFoundByNameInAnyOrder) {
        {2021, 8, 5}, true, true},
       {"older names, another order, =\"...\" cells",
        Zipped("MI_5MINS_INDEX.csv",
-              Cp950Lines({Quoted({"103年10月01日每15秒指數統計"}),
-                          Quoted({"時間", "金融保險類指數", "電子工業類指數", "發行量加權股價指數"}),
+              Cp950Lines({QuotedCells({"103年10月01日每15秒指數統計"}),
+                          QuotedCells({"時間", "金融保險類指數", "電子工業類指數", "發行量加權股價指數"}),
                           "=\"09:00:00\",\"1,520.25\",\"850.50\",\"17,526.28\"",
                           "=\"09:00:05\",\"1,521.00\",\"851.00\",\"17,530.01\""})),
        {2014, 10, 1}, true, true},
@@ -96,9 +96,9 @@ TEST(QuoteFiles, StatisticsJoinTheIndexAtTheirTimes) {
   OrderStatistics statistics;
   ASSERT_EQ(ParseOrderStatistics(
                 Text("s.csv",
-                     Cp950Lines({Quoted({"110年08月05日每5秒委託成交統計"}), Quoted(kStatisticsHeader),
-                                 Quoted({"09:00:00", "1,000", "20,000", "1,100", "22,000", "0", "0", "0"}),
-                                 Quoted({"09:00:10", "3,000", "60,000", "3,300", "66,000", "500",
+                     Cp950Lines({QuotedCells({"110年08月05日每5秒委託成交統計"}), QuotedCells(kStatisticsHeader),
+                                 QuotedCells({"09:00:00", "1,000", "20,000", "1,100", "22,000", "0", "0", "0"}),
+                                 QuotedCells({"09:00:10", "3,000", "60,000", "3,300", "66,000", "500",
                                          "4,000", "1,234.56"})})),
                 &statistics),
             "");

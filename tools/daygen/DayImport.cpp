@@ -249,7 +249,9 @@ std::string Import(const ImportRequest& request, std::vector<std::string>* repor
     if (request.reference) {
       day.futuresReference = *request.reference;
       referenceFrom = "given";
-    } else if (auto s = PreviousSettlement(sources.daily, d, session.month)) {
+    } else if (auto s = PreviousSettlement(sources.daily, d, session.month);
+               s && (history.empty() || !(s->date < DateOfKey(history.back().date)))) {
+      // Only the settlement of the trading day just before counts.
       day.futuresReference = s->price;
       referenceFrom = "settlement of " + s->date.Text('-');
     } else if (!history.empty()) {
