@@ -103,6 +103,17 @@ TEST(ImportCommand, ADayReplacesTheStoredOneAndItsBook) {
   EXPECT_EQ(ReadFile(dir / "plain/StockPrice.Dat"), "");
   EXPECT_EQ(ReadFile(dir / "plain/TX.DAT"), "");
   EXPECT_FALSE(fs::exists(dir / "plain/TXE.DAT"));
+
+  // Without stocks and without an index the day still replays to its end.
+  WriteFile(dir / "orders.txt", "08:50:00,market,buy,1\n");
+  const test::ProgramRun sim = test::RunProgram(
+      dir, KESTREL_SIM, {(out / "DATA/TICK_2021_08_05.zip").string(), "--speed", "32", "--orders",
+                         (dir / "orders.txt").string()});
+  ASSERT_EQ(sim.status, 0) << sim.err;
+  EXPECT_EQ(sim.err, "");
+  // Bought at the ask of 08:45:01, settled at the close's bid.
+  EXPECT_NE(sim.out.find(",買進,市價,17102,1,"), std::string::npos) << sim.out;
+  EXPECT_NE(sim.out.find(",賣出,市價,17109,1,"), std::string::npos) << sim.out;
 }
 
 TEST(ImportCommand, AFaultLeavesTheDataFolderAsItWas) {
