@@ -62,11 +62,17 @@ TEST(ImportCommand, ADayReplacesTheStoredOneAndItsBook) {
   const fs::path dir = test::FreshDir();
   const fs::path out = dir / "data";
   StoredFolder(out);
+  // The generated day is a training day; its notes were written for its own trades.
+  WriteFile(out / "training.txt",
+            "# date,notes,description\n2021/08/04,TRAIN_2021_08_04.txt,開高走高\n"
+            "2021/08/05,TRAIN_2021_08_05.txt,尾盤急殺\n");
+  WriteFile(out / "DB/TRAIN_2021_08_04.txt", "[#] 090000\r\nnote\r\n[#END]\r\n");
+  WriteFile(out / "DB/TRAIN_2021_08_05.txt", "[#] 090000\r\nnote\r\n[#END]\r\n");
   WriteFile(dir / "Daily_2021_08_05.zip", TradeDownload(20210805, "202108", kMorning));
+  const std::vector<std::string> args = {"--futures", (dir / "Daily_2021_08_05.zip").string(),
+                                         "--reference", "17090", "--out", out.string()};
 
-  const test::ProgramRun run = Daygen(
-      dir, {"--futures", (dir / "Daily_2021_08_05.zip").string(), "--reference", "17090", "--out",
-            out.string()});
+  test::ProgramRun run = Daygen(dir, args);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out,
@@ -76,11 +82,16 @@ TEST(ImportCommand, ADayReplacesTheStoredOneAndItsBook) {
                 std::to_string(fs::file_size(out / "DATA/TICK_2021_08_05.zip")) +
                 " bytes; the trainer's download takes one under 50000 bytes for a missing day "
                 "(open it as a file instead)\n"
+                "2021-08-05: the training notes TRAIN_2021_08_05.txt of the generated day it "
+                "replaces are removed with it\n"
                 "imported 1 day into " +
                 out.string() + "\n");
 
-  const auto files = Tree(out);
+  auto files = Tree(out);
   EXPECT_FALSE(files.count("TICKDATA/TICK_110_08_05.zip")) << "the generated book would replace the trades";
+  EXPECT_EQ(files.at("training.txt"), "# date,notes,description\n2021/08/04,TRAIN_2021_08_04.txt,開高走高\n");
+  EXPECT_FALSE(files.count("DB/TRAIN_2021_08_05.txt"));
+  EXPECT_TRUE(files.count("DB/TRAIN_2021_08_04.txt"));
   EXPECT_NE(files.at("DATA/TICK_2021_08_05.zip"), "generated day");
   EXPECT_NE(files.at("DATA/K_2021_08_05.zip"), "generated K-lines");
   // Close 17110 against 17090: +20; range 10; the day rose from its open.
@@ -104,6 +115,18 @@ TEST(ImportCommand, ADayReplacesTheStoredOneAndItsBook) {
   EXPECT_EQ(ReadFile(dir / "plain/TX.DAT"), "");
   EXPECT_FALSE(fs::exists(dir / "plain/TXE.DAT"));
 
+  // Notes an instructor writes for the imported day stay when it is imported again.
+  WriteFile(out / "training.txt", "2021/08/05,TRAIN_2021_08_05.txt,開高走低\n");
+  WriteFile(out / "DB/TRAIN_2021_08_05.txt", "[#] 090000\r\nnote\r\n[#END]\r\n");
+  run = Daygen(dir, args);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("\n2021-08-05: keeps its training notes TRAIN_2021_08_05.txt\n"),
+            std::string::npos)
+      << run.out;
+  files = Tree(out);
+  EXPECT_EQ(files.at("training.txt"), "2021/08/05,TRAIN_2021_08_05.txt,開高走低\n");
+  EXPECT_TRUE(files.count("DB/TRAIN_2021_08_05.txt"));
+
   // Without stocks and without an index the day still replays to its end.
   WriteFile(dir / "orders.txt", "08:50:00,market,buy,1\n");
   const test::ProgramRun sim = test::RunProgram(
@@ -126,40 +149,29 @@ TEST(ImportCommand, AFaultLeavesTheDataFolderAsItWas) {
     const char* label;
     std::map<std::string, std::string> files;  // written into the case's folder "in"
     std::vector<std::string> args;             // "IN/" stands for that folder
-    bool training;
     std::string message;
   } cases[] = {
       {"a holiday's page among the days",
        {{"Daily_2021_08_05.zip", good}, {"Daily_2021_08_06.zip", "<html><body>holiday</body></html>"}},
        {"--futures-dir", "IN/"},
-       false,
        "IN/Daily_2021_08_06.zip: a web page, not a data file: the exchanges answer a page for a day "
        "without trading (a holiday), or the download failed"},
       {"an index file of another date",
        {{"Daily_2021_08_05.zip", good}, {"index.csv", index}},
        {"--futures", "IN/Daily_2021_08_05.zip", "--index", "IN/index.csv"},
-       false,
        "IN/index.csv: the index file of 2021-08-04, but the trades are of 2021-08-05: a file of "
        "another date"},
       {"the same day twice",
        {{"Daily_2021_08_05.zip", good}, {"copy.zip", good}},
        {"--futures-dir", "IN/"},
-       false,
        "IN/copy.zip:Daily_2021_08_05.csv: trades of 2021-08-05 again, after "
        "IN/Daily_2021_08_05.zip:Daily_2021_08_05.csv"},
-      {"a training day",
-       {{"Daily_2021_08_05.zip", good}},
-       {"--futures", "IN/Daily_2021_08_05.zip"},
-       true,
-       "2021-08-05 is a training day of OUT/training.txt: its notes would stay on another day's "
-       "trades; remove its line first"},
       {"an unknown file in the folder",
        {{"Daily_2021_08_05.zip", good}, {"notes.txt", "these are my notes about the days I downloaded\r\nand what I saw in them\r\n"}},
        {"--futures-dir", "IN/"},
-       false,
        "IN/notes.txt: not a file the import reads: expected the futures exchange's daily trade or "
        "daily history file, or the stock exchange's index or order statistics file"},
-      {"a folder without trades", {{"index.csv", index}}, {"--futures-dir", "IN/"}, false,
+      {"a folder without trades", {{"index.csv", index}}, {"--futures-dir", "IN/"},
        "no futures trade file in IN/: nothing to import"},
   };
   int n = 0;
@@ -168,7 +180,6 @@ TEST(ImportCommand, AFaultLeavesTheDataFolderAsItWas) {
     const fs::path caseDir = dir / std::to_string(++n);
     const fs::path in = caseDir / "in", out = caseDir / "data";
     StoredFolder(out);
-    if (c.training) WriteFile(out / "training.txt", "2021/08/05,TRAIN_2021_08_05.txt,開高走高\n");
     for (const auto& [name, bytes] : c.files) WriteFile(in / name, bytes);
     const auto before = Tree(out);
 
@@ -180,22 +191,22 @@ TEST(ImportCommand, AFaultLeavesTheDataFolderAsItWas) {
     const test::ProgramRun run = Daygen(caseDir, args);
     EXPECT_EQ(run.status, 1);
     std::string message = c.message;
-    for (const auto& [from, to] : {std::pair<std::string, std::string>{"IN/", in.string() + "/"},
-                                   {"OUT/", out.string() + "/"}})
-      for (size_t at = message.find(from); at != std::string::npos; at = message.find(from, at))
-        message.replace(at, from.size(), to);
+    for (size_t at = message.find("IN/"); at != std::string::npos; at = message.find("IN/", at))
+      message.replace(at, 3, in.string() + "/");
     EXPECT_EQ(run.err, "kestrel-daygen: " + message + "\n");
     EXPECT_TRUE(Tree(out) == before) << "nothing stored changes";
-    EXPECT_EQ(std::distance(fs::directory_iterator(out), {}), c.training ? 6 : 5);
+    EXPECT_EQ(std::distance(fs::directory_iterator(out), {}), 5);
   }
 }
 
 TEST(ImportCommand, ReferenceAndDayBarsComeFromTheDaysBefore) {
   const fs::path dir = test::FreshDir();
   const fs::path in = dir / "in", out = dir / "data";
-  // A generated day of another year, and the day before the daily history.
+  // Generated days of another year and of another price level the day before,
+  // and the day before the daily history.
   WriteFile(out / "catalogue.txt",
             "2013/05/07,8000,8050,7990,8040,90000,40,60,1,0\n"
+            "2021/07/29,8000,8050,7990,8040,90000,40,60,1,0\n"
             "2021/07/30,16900,17000,16850,16990,95000,-10,150,3,0\n");
   WriteFile(in / "Daily_2021_08_03.zip", TradeDownload(20210803, "202108", {{"084500", 17050, 20}, {"100000", 17060, 2}}));
   WriteFile(in / "Daily_2021_08_04.zip", TradeDownload(20210804, "202108", {{"084500", 17070, 20}, {"100000", 17040, 2}}));
@@ -219,7 +230,7 @@ TEST(ImportCommand, ReferenceAndDayBarsComeFromTheDaysBefore) {
             "(close of 2021-08-03, no settlement in a daily history file)");
 
   ASSERT_EQ(UnpackDayArchive(out / "DATA/TICK_2021_08_04.zip", dir / "plain"), "");
-  // The catalogue's day of another year is no history; the daily file gives
+  // The catalogue's generated days are no history; the daily file gives
   // 2 August, the import itself 3 August.
   EXPECT_EQ(ReadFile(dir / "plain/DAYK.DAT"),
             "20210730,16900,17000,16850,16990,95000\r\n"

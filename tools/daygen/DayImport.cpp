@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cinttypes>
+#include <cstdlib>
 #include <cstdio>
 #include <set>
 
@@ -23,6 +24,7 @@ namespace {
 // Day bars further back than this gap belong to another stretch of days (a
 // folder may also hold generated days of other years).
 constexpr int kLongestHoliday = 20;
+constexpr int64_t kLargestGapPercent = 15;
 constexpr size_t kHistoryBars = 149;  // DAYK.DAT holds 150 lines with the day itself
 // The trainer's download takes a smaller day archive for a missing day.
 constexpr uintmax_t kSmallestDownload = 50000;
@@ -69,27 +71,73 @@ std::map<int, DailyBar> CatalogueBars(const fs::path& out) {
   return bars;
 }
 
-std::set<int> TrainingDates(const fs::path& out) {
-  std::set<int> dates;
-  for (const std::string& line : FileLines(out / kTrainingFile))
-    if (auto d = ParseDateCell(line.substr(0, line.find(',')))) dates.insert(d->Key());
-  return dates;
+// The training days of the data folder: date, and the notes file of its line.
+std::map<int, std::string> TrainingNotes(const fs::path& out) {
+  std::map<int, std::string> notes;
+  for (const std::string& line : FileLines(out / kTrainingFile)) {
+    const std::vector<std::string> f = SplitComma(line);
+    const auto date = ParseDateCell(f[0]);
+    if (!date || f.size() < 2) continue;
+    std::string file = f[1];
+    file.erase(0, file.find_first_not_of(' '));
+    file.erase(file.find_last_not_of(' ') + 1);
+    notes[date->Key()] = file;
+  }
+  return notes;
+}
+
+// A notes file the service could serve: a plain name inside DB/.
+bool IsPlainName(const std::string& name) {
+  return !name.empty() && name[0] != '.' &&
+         name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-.") ==
+             std::string::npos;
+}
+
+// Drops the training days of `dates` from the list and their notes files.
+std::string DropTrainingDays(const fs::path& out, const std::set<int>& dates,
+                             const std::map<int, std::string>& notes) {
+  if (dates.empty()) return "";
+  // Every other line stays as it is, comments included.
+  const std::string old = ReadWholeFile(out / kTrainingFile).value_or("");
+  std::string text;
+  for (size_t start = 0; start < old.size();) {
+    size_t end = old.find('\n', start);
+    end = end == std::string::npos ? old.size() : end + 1;
+    const std::string line = old.substr(start, end - start);
+    const auto date = ParseDateCell(line.substr(0, line.find(',')));
+    if (!date || !dates.count(date->Key())) text += line;
+    start = end;
+  }
+  if (std::string error = WriteFileAtomically(out / kTrainingFile, text); !error.empty())
+    return error;
+  std::error_code ec;
+  for (int date : dates)
+    if (IsPlainName(notes.at(date))) fs::remove(out / "DB" / notes.at(date), ec);
+  return "";
 }
 
 Date DateOfKey(int key) {
   return Date{key / 10000, key / 100 % 100, key % 100};
 }
 
-// The bars before `day`, oldest first, back to the first long gap.
-std::vector<DailyBar> HistoryBefore(const std::map<int, DailyBar>& bars, const Date& day) {
+// The bars before `day`, oldest first, back to the first long gap or the
+// first jump no market makes overnight (the daily limit is 10 %): a folder may
+// also hold generated days of other price levels.
+std::vector<DailyBar> HistoryBefore(const std::map<int, DailyBar>& bars, const Date& day,
+                                    int32_t open) {
   std::vector<DailyBar> history;
   Date later = day;
+  int64_t laterOpen = open;
   for (auto it = bars.lower_bound(day.Key()); it != bars.begin();) {
     --it;
     const Date date = DateOfKey(it->first);
-    if (DaysBetween(date, later) > kLongestHoliday || history.size() == kHistoryBars) break;
-    history.push_back(it->second);
+    const DailyBar& bar = it->second;
+    if (DaysBetween(date, later) > kLongestHoliday || history.size() == kHistoryBars ||
+        std::llabs(bar.close - laterOpen) * 100 > laterOpen * kLargestGapPercent)
+      break;
+    history.push_back(bar);
     later = date;
+    laterOpen = bar.open;
   }
   std::reverse(history.begin(), history.end());
   return history;
@@ -228,7 +276,7 @@ std::string Import(const ImportRequest& request, std::vector<std::string>* repor
   std::sort(sessions.begin(), sessions.end(),
             [](const auto& a, const auto& b) { return a.first.date < b.first.date; });
 
-  const std::set<int> training = TrainingDates(request.out);
+  const std::map<int, std::string> training = TrainingNotes(request.out);
   std::map<int, DailyBar> bars = CatalogueBars(request.out);
   for (const auto& [key, bar] : DailyBars(sources.daily)) bars[key] = bar;
 
@@ -236,16 +284,13 @@ std::string Import(const ImportRequest& request, std::vector<std::string>* repor
   for (auto& [session, trades] : sessions) {
     const Date d = session.date;
     const std::string label = d.Text('-') + ": ";
-    if (training.count(d.Key()))
-      return d.Text('-') + " is a training day of " + (request.out / kTrainingFile).string() +
-             ": its notes would stay on another day's trades; remove its line first";
 
     GeneratedDay day;
     day.date = d;
     day.fineIndexData = d.Key() >= 20110117;
 
     std::string referenceFrom;
-    const std::vector<DailyBar> history = HistoryBefore(bars, d);
+    const std::vector<DailyBar> history = HistoryBefore(bars, d, session.ticks.front().price);
     if (request.reference) {
       day.futuresReference = *request.reference;
       referenceFrom = "given";
@@ -340,6 +385,20 @@ std::string Import(const ImportRequest& request, std::vector<std::string>* repor
     fs::create_directories(request.out / sub, ec);
     if (ec) return "cannot create " + (request.out / sub).string() + ": " + ec.message();
   }
+  std::set<int> dropped;
+  for (const BuiltDay& b : days) {
+    const Date& d = b.day.date;
+    const fs::path book =
+        request.out / "TICKDATA" / ArchiveWriter::BookArchiveName(d.year, d.month, d.day);
+    // A generated day has its book; the notes written for its trades go with it.
+    if (training.count(d.Key()) && fs::exists(book, ec)) {
+      dropped.insert(d.Key());
+      report->push_back(d.Text('-') + ": the training notes " + training.at(d.Key()) +
+                        " of the generated day it replaces are removed with it");
+    } else if (training.count(d.Key())) {
+      report->push_back(d.Text('-') + ": keeps its training notes " + training.at(d.Key()));
+    }
+  }
   for (const BuiltDay& b : days) {
     const Date& d = b.day.date;
     const std::string names[] = {"DATA/" + ArchiveWriter::DayArchiveName(d.year, d.month, d.day),
@@ -354,6 +413,7 @@ std::string Import(const ImportRequest& request, std::vector<std::string>* repor
                ec);
   }
   if (error = MergeByDate(request.out / kCatalogueFile, catalogue); !error.empty()) return error;
+  if (error = DropTrainingDays(request.out, dropped, training); !error.empty()) return error;
   report->push_back("imported " + std::to_string(days.size()) + (days.size() == 1 ? " day" : " days") +
                     " into " + request.out.string());
   return "";
