@@ -68,8 +68,8 @@ TEST(ImportCommand, ADayReplacesTheStoredOneAndItsBook) {
             "2021/08/05,TRAIN_2021_08_05.txt,尾盤急殺\n");
   WriteFile(out / "DB/TRAIN_2021_08_04.txt", "[#] 090000\r\nnote\r\n[#END]\r\n");
   WriteFile(out / "DB/TRAIN_2021_08_05.txt", "[#] 090000\r\nnote\r\n[#END]\r\n");
-  WriteFile(dir / "Daily_2021_08_05.zip", TradeDownload(20210805, "202108", kMorning));
-  const std::vector<std::string> args = {"--futures", (dir / "Daily_2021_08_05.zip").string(),
+  WriteFile(dir / "futures_2021_08_05.zip", TradeDownload(20210805, "202108", kMorning));
+  const std::vector<std::string> args = {"--futures", (dir / "futures_2021_08_05.zip").string(),
                                          "--reference", "17090", "--out", out.string()};
 
   test::ProgramRun run = Daygen(dir, args);
@@ -152,22 +152,22 @@ TEST(ImportCommand, AFaultLeavesTheDataFolderAsItWas) {
     std::string message;
   } cases[] = {
       {"a holiday's page among the days",
-       {{"Daily_2021_08_05.zip", good}, {"Daily_2021_08_06.zip", "<html><body>holiday</body></html>"}},
+       {{"futures_2021_08_05.zip", good}, {"futures_2021_08_06.zip", "<html><body>holiday</body></html>"}},
        {"--futures-dir", "IN/"},
-       "IN/Daily_2021_08_06.zip: a web page, not a data file: the exchanges answer a page for a day "
+       "IN/futures_2021_08_06.zip: a web page, not a data file: the exchanges answer a page for a day "
        "without trading (a holiday), or the download failed"},
       {"an index file of another date",
-       {{"Daily_2021_08_05.zip", good}, {"index.csv", index}},
-       {"--futures", "IN/Daily_2021_08_05.zip", "--index", "IN/index.csv"},
+       {{"futures_2021_08_05.zip", good}, {"index.csv", index}},
+       {"--futures", "IN/futures_2021_08_05.zip", "--index", "IN/index.csv"},
        "IN/index.csv: the index file of 2021-08-04, but the trades are of 2021-08-05: a file of "
        "another date"},
       {"the same day twice",
-       {{"Daily_2021_08_05.zip", good}, {"copy.zip", good}},
+       {{"futures_2021_08_05.zip", good}, {"copy.zip", good}},
        {"--futures-dir", "IN/"},
-       "IN/copy.zip:Daily_2021_08_05.csv: trades of 2021-08-05 again, after "
-       "IN/Daily_2021_08_05.zip:Daily_2021_08_05.csv"},
+       "IN/copy.zip:futures_2021_08_05.csv: trades of 2021-08-05 again, after "
+       "IN/futures_2021_08_05.zip:futures_2021_08_05.csv"},
       {"an unknown file in the folder",
-       {{"Daily_2021_08_05.zip", good}, {"notes.txt", "these are my notes about the days I downloaded\r\nand what I saw in them\r\n"}},
+       {{"futures_2021_08_05.zip", good}, {"notes.txt", "these are my notes about the days I downloaded\r\nand what I saw in them\r\n"}},
        {"--futures-dir", "IN/"},
        "IN/notes.txt: not a file the import reads: expected the futures exchange's daily trade or "
        "daily history file, or the stock exchange's index or order statistics file"},
@@ -208,8 +208,8 @@ TEST(ImportCommand, ReferenceAndDayBarsComeFromTheDaysBefore) {
             "2013/05/07,8000,8050,7990,8040,90000,40,60,1,0\n"
             "2021/07/29,8000,8050,7990,8040,90000,40,60,1,0\n"
             "2021/07/30,16900,17000,16850,16990,95000,-10,150,3,0\n");
-  WriteFile(in / "Daily_2021_08_03.zip", TradeDownload(20210803, "202108", {{"084500", 17050, 20}, {"100000", 17060, 2}}));
-  WriteFile(in / "Daily_2021_08_04.zip", TradeDownload(20210804, "202108", {{"084500", 17070, 20}, {"100000", 17040, 2}}));
+  WriteFile(in / "futures_2021_08_03.zip", TradeDownload(20210803, "202108", {{"084500", 17050, 20}, {"100000", 17060, 2}}));
+  WriteFile(in / "futures_2021_08_04.zip", TradeDownload(20210804, "202108", {{"084500", 17070, 20}, {"100000", 17040, 2}}));
   WriteFile(in / "history.csv",
             test::Cp950Lines({"交易日期,契約,到期月份(週別),開盤價,最高價,最低價,收盤價,成交量,結算價,交易時段",
                               "2021/08/02,TX,202108     ,17000,17080,16980,17030,88000,17035,一般",
@@ -239,10 +239,10 @@ TEST(ImportCommand, ReferenceAndDayBarsComeFromTheDaysBefore) {
             "20210804,17070,17070,17040,17040,11\r\n");
 
   // Without any day before, the opening price.
-  WriteFile(dir / "solo/Daily_2021_09_01.zip", TradeDownload(20210901, "202109", {{"084500", 17300, 2}}));
+  WriteFile(dir / "solo/futures_2021_09_01.zip", TradeDownload(20210901, "202109", {{"084500", 17300, 2}}));
   report.clear();
   request = ImportRequest{};
-  request.files.futures = {dir / "solo/Daily_2021_09_01.zip"};
+  request.files.futures = {dir / "solo/futures_2021_09_01.zip"};
   request.out = dir / "other";
   ASSERT_EQ(Import(request, &report), "");
   EXPECT_EQ(report[0],

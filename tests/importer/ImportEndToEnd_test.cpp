@@ -96,7 +96,7 @@ std::string DayFile(int date, const std::vector<FixtureTrade>& trades, int previ
   lines.push_back(TradeRow(date, "TX", "202109", "084500", trades[0].price - 30, 8, true));
   lines.push_back(TradeRow(date, "MTX", "202108", "084500", trades[0].price, 500, true));
   char name[32];
-  std::snprintf(name, sizeof name, "Daily_%04d_%02d_%02d.csv", date / 10000, date / 100 % 100,
+  std::snprintf(name, sizeof name, "futures_%04d_%02d_%02d.csv", date / 10000, date / 100 % 100,
                 date % 100);
   return test::Zipped(name, Cp950Lines(lines));
 }
@@ -191,11 +191,11 @@ TEST(ImportEndToEnd, ImportedDaysAreServedDownloadedAndReplayed) {
   for (const FixtureTrade& t : Afternoon()) day3.push_back(t);
   day3.push_back({"134459", 17205, 2});
   day3.push_back({"134500", 17218, 6});
-  Put(downloads / "Daily_2021_08_03.zip", DayFile(20210803, kDay1, 20210802));
-  Put(downloads / "Daily_2021_08_04.zip", DayFile(20210804, kDay2, 20210803));
-  Put(downloads / "Daily_2021_08_05.zip", DayFile(20210805, day3, 20210804));
-  Put(downloads / "MI_5MINS_INDEX_20210805.csv", IndexFile());
-  Put(downloads / "MI_5MINS_20210805.csv", StatisticsFile());
+  Put(downloads / "futures_2021_08_03.zip", DayFile(20210803, kDay1, 20210802));
+  Put(downloads / "futures_2021_08_04.zip", DayFile(20210804, kDay2, 20210803));
+  Put(downloads / "futures_2021_08_05.zip", DayFile(20210805, day3, 20210804));
+  Put(downloads / "index_2021_08_05.csv", IndexFile());
+  Put(downloads / "statistics_2021_08_05.csv", StatisticsFile());
   Put(downloads / "history.csv", HistoryFile());
 
   const test::ProgramRun imported = test::RunProgram(

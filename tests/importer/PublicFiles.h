@@ -53,7 +53,7 @@ struct FixtureTrade {
   int bothSides;
 };
 
-// A day's download "Daily_YYYY_MM_DD.zip": the trades of one month, the first
+// A day's download "futures_YYYY_MM_DD.zip": the trades of one month, the first
 // as the opening auction's row.
 inline std::string TradeDownload(int date, const std::string& month,
                                  const std::vector<FixtureTrade>& trades) {
@@ -62,7 +62,7 @@ inline std::string TradeDownload(int date, const std::string& month,
     lines.push_back(TradeRow(date, "TX", month, trades[i].time.c_str(), trades[i].price,
                              trades[i].bothSides, i == 0));
   char name[32];
-  std::snprintf(name, sizeof name, "Daily_%04d_%02d_%02d.csv", date / 10000, date / 100 % 100,
+  std::snprintf(name, sizeof name, "futures_%04d_%02d_%02d.csv", date / 10000, date / 100 % 100,
                 date % 100);
   return Zipped(name, Cp950Lines(lines));
 }

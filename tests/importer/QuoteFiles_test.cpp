@@ -48,7 +48,7 @@ TEST(QuoteFiles, IndexColumnsAreFoundByNameInAnyOrder) {
                   {"09:00:05", "17,530.01", "15,003.00", "180.20", "851.00", "1,521.00"}}),
        {2021, 8, 5}, true, true},
       {"older names, another order, =\"...\" cells",
-       Zipped("MI_5MINS_INDEX.csv",
+       Zipped("index_2021_08_05.csv",
               Cp950Lines({QuotedCells({"103年10月01日每15秒指數統計"}),
                           QuotedCells({"時間", "金融保險類指數", "電子工業類指數", "發行量加權股價指數"}),
                           "=\"09:00:00\",\"1,520.25\",\"850.50\",\"17,526.28\"",
@@ -244,7 +244,7 @@ TEST(QuoteFiles, CellsNamesAndDates) {
   const struct {
     const char* name;
     std::optional<Date> date;
-  } names[] = {{"Daily_2021_08_05.zip", Date{2021, 8, 5}}, {"Daily_20210805.zip", Date{2021, 8, 5}},
+  } names[] = {{"futures_2021_08_05.zip", Date{2021, 8, 5}}, {"futures_20210805.zip", Date{2021, 8, 5}},
                {"2021-08-05.csv", Date{2021, 8, 5}},      {"x_2021_13_05.zip", std::nullopt},
                {"120210805.csv", std::nullopt},          {"2021_08-05.csv", std::nullopt},
                {"trades.csv", std::nullopt}};

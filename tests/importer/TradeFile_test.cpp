@@ -62,8 +62,8 @@ TEST(TradeFile, EveryLayoutGivesTheDaySessionOfTheFrontMonth) {
     int spreads, outside;
   } cases[] = {
       {"current zip: night rows, spread, auction row, second month, mini contract",
-       "Daily_2021_08_05.zip",
-       Zipped("Daily_2021_08_05.csv",
+       "futures_2021_08_05.zip",
+       Zipped("futures_2021_08_05.csv",
               Cp950Lines({
                   test::kTradeHeader,
                   TradeRow(20210804, "TX", "202108", "150000", 17180, 40, true),
@@ -89,8 +89,8 @@ TEST(TradeFile, EveryLayoutGivesTheDaySessionOfTheFrontMonth) {
        1,
        3},
       {"older .rpt: 交易日期, no auction column, times with hundredths",
-       "Daily_2010_03_02.zip",
-       Zipped("Daily_2010_03_02.rpt",
+       "futures_2010_03_02.zip",
+       Zipped("futures_2010_03_02.rpt",
               Cp950Lines({"交易日期,商品代號,到期月份(週別),成交時間,成交價格,成交數量(B+S),"
                           "近月價格,遠月價格",
                           "20100302,TX     ,201003     ,08450012,7700,20,-,-",
@@ -197,12 +197,12 @@ TEST(TradeFile, QuotesAreInferredFromTheTradeSequence) {
 }
 
 TEST(TradeFile, FaultsNameTheFileTheLineAndWhatWasExpected) {
-  const std::string good = Zipped("Daily_2021_08_05.csv",
+  const std::string good = Zipped("futures_2021_08_05.csv",
                                   Cp950Lines({test::kTradeHeader,
                                               TradeRow(20210805, "TX", "202108", "084500", 17200, 2)}));
-  const std::string csv = "Daily_2021_08_05.zip:Daily_2021_08_05.csv";
+  const std::string csv = "futures_2021_08_05.zip:futures_2021_08_05.csv";
   auto zipped = [](const std::vector<std::string>& lines) {
-    return Zipped("Daily_2021_08_05.csv", Cp950Lines(lines));
+    return Zipped("futures_2021_08_05.csv", Cp950Lines(lines));
   };
   const std::string header = test::kTradeHeader;
   const struct {
@@ -212,17 +212,17 @@ TEST(TradeFile, FaultsNameTheFileTheLineAndWhatWasExpected) {
     std::string message;
   } cases[] = {
       {"a holiday's web page", "<!DOCTYPE html>\r\n<html><body>no data</body></html>", {},
-       "Daily_2021_08_05.zip: a web page, not a data file: the exchanges answer a page for a day "
+       "futures_2021_08_05.zip: a web page, not a data file: the exchanges answer a page for a day "
        "without trading (a holiday), or the download failed"},
       {"a tiny file", "\r\n", {},
-       "Daily_2021_08_05.zip: only 2 bytes, no table: the exchanges send a tiny file for a day "
+       "futures_2021_08_05.zip: only 2 bytes, no table: the exchanges send a tiny file for a day "
        "without trading"},
-      {"an empty file", "", {}, "Daily_2021_08_05.zip: an empty file: no trading on that day?"},
+      {"an empty file", "", {}, "futures_2021_08_05.zip: an empty file: no trading on that day?"},
       {"a zip cut short", good.substr(0, good.size() / 2), {},
-       "Daily_2021_08_05.zip: a damaged zip archive (cut short while downloading?)"},
+       "futures_2021_08_05.zip: a damaged zip archive (cut short while downloading?)"},
       {"a zip of two files",
        ArchiveWriter::Zip({{"a.csv", Cp950Lines({header})}, {"b.csv", Cp950Lines({header})}}), {},
-       "Daily_2021_08_05.zip: a zip archive of 2 files; expected the one trade or quote file the "
+       "futures_2021_08_05.zip: a zip archive of 2 files; expected the one trade or quote file the "
        "exchanges pack"},
       {"another day's trades", zipped({header, TradeRow(20210804, "TX", "202108", "084500", 17200, 2)}), {},
        csv + " line 2: trades of 2021-08-04, but the file's name says 2021-08-05: a file of the "
@@ -255,16 +255,16 @@ TEST(TradeFile, FaultsNameTheFileTheLineAndWhatWasExpected) {
        csv + " line 2: expected a count of lots in 成交數量(B+S), found '0'"},
       {"a bad month", zipped({header, "20210805,TX     ,2021-08    ,084500,17200,2,-,-, "}), {},
        csv + " line 2: expected a contract month (202108, 202107W4) in 到期月份, found '2021-08'"},
-      {"a line cut short", Zipped("Daily_2021_08_05.csv", Cp950Lines({header}) + "20210805,TX     ,2021"), {},
+      {"a line cut short", Zipped("futures_2021_08_05.csv", Cp950Lines({header}) + "20210805,TX     ,2021"), {},
        csv + " line 2: expected at least 6 fields, found 3 (the file ends inside this line: cut "
              "short?)"},
       {"mixed encodings",
-       Zipped("Daily_2021_08_05.csv",
+       Zipped("futures_2021_08_05.csv",
               Cp950Lines({header, TradeRow(20210805, "TX", "202108", "084500", 17200, 2)}) +
                   "20210805,TX     ,202108     ,084501,17201,2,-,-,備註\r\n"),
        {},
        csv + " line 3: not CP950 text like the rest of the file (a file of mixed encodings?)"},
-      {"binary bytes", Zipped("Daily_2021_08_05.csv", Cp950Lines({header}) + "\x01\x02\x03 garbage\r\n"), {},
+      {"binary bytes", Zipped("futures_2021_08_05.csv", Cp950Lines({header}) + "\x01\x02\x03 garbage\r\n"), {},
        csv + " line 2: binary bytes where a line of text was expected"},
       {"a column missing",
        zipped({"成交日期,商品代號,到期月份(週別),成交時間,成交數量(B+S)", "20210805,TX,202108,084500,2"}), {},
@@ -276,7 +276,7 @@ TEST(TradeFile, FaultsNameTheFileTheLineAndWhatWasExpected) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    EXPECT_EQ(Parse("Daily_2021_08_05.zip", c.bytes, c.month).error, c.message);
+    EXPECT_EQ(Parse("futures_2021_08_05.zip", c.bytes, c.month).error, c.message);
   }
 }
 
