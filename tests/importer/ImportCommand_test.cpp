@@ -162,9 +162,9 @@ TEST(ImportCommand, AFaultLeavesTheDataFolderAsItWas) {
        "IN/index.csv: the index file of 2021-08-04, but the trades are of 2021-08-05: a file of "
        "another date"},
       {"the same day twice",
-       {{"futures_2021_08_05.zip", good}, {"copy.zip", good}},
+       {{"futures_2021_08_05.zip", good}, {"saved again.zip", good}},
        {"--futures-dir", "IN/"},
-       "IN/copy.zip:futures_2021_08_05.csv: trades of 2021-08-05 again, after "
+       "IN/saved again.zip:futures_2021_08_05.csv: trades of 2021-08-05 again, after "
        "IN/futures_2021_08_05.zip:futures_2021_08_05.csv"},
       {"an unknown file in the folder",
        {{"futures_2021_08_05.zip", good}, {"notes.txt", "these are my notes about the days I downloaded\r\nand what I saw in them\r\n"}},
