@@ -256,8 +256,11 @@ std::string DecodePublicFile(const std::string& name, const std::string& bytes, 
     if (!utf8 && !IsCp950(line))
       return SourceMessage(text->name, number,
                            "not CP950 text like the rest of the file (a file of mixed encodings?)");
-    text->lines.push_back(
-        {number, utf8 ? std::string(line) : Cp950ToUtf8(line), end != std::string_view::npos});
+    // Most lines are ASCII: no conversion needed.
+    const bool ascii = std::all_of(line.begin(), line.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    text->lines.push_back({number, utf8 || ascii ? std::string(line) : Cp950ToUtf8(line),
+                           end != std::string_view::npos});
     if (end == std::string_view::npos) break;
     start = end + 1;
   }
