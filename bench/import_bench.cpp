@@ -21,8 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace kestrel;
 
-std::string Row(const char* product, const char* date, int32_t time, int32_t price,
-                int32_t lots, bool auction) {
+std::string Row(const char* product, const char* date, int32_t time, int32_t price, int32_t lots,
+                bool auction) {
   char buf[128];
   const int32_t s = time / 100;
   std::snprintf(buf, sizeof buf, "%s,%-7s,202105     ,%06d,%d,%d,-,-,%s\r\n", date, product, s,
@@ -63,15 +63,16 @@ struct Fixture {
         csv += Row(product, "20210505", night, t.price, t.volume, i == 0);
       }
       for (size_t i = 0; i < day.ticks.size(); ++i)
-        csv += Row(product, "20210506", day.ticks[i].time, day.ticks[i].price,
-                   day.ticks[i].volume, i == 0);
+        csv += Row(product, "20210506", day.ticks[i].time, day.ticks[i].price, day.ticks[i].volume,
+                   i == 0);
     }
     const std::string zip = ArchiveWriter::Zip({{"futures_2021_05_06.csv", csv}});
     tradeFileBytes = csv.size();
     WriteFileAtomically(root / "futures_2021_05_06.zip", zip);
 
-    std::string index = Utf8ToCp950("\"110年05月06日 每5秒指數統計\"\r\n"
-                                    "\"時間\",\"發行量加權股價指數\",\"電子類指數\",\"金融保險類指數\"\r\n");
+    std::string index = Utf8ToCp950(
+        "\"110年05月06日 每5秒指數統計\"\r\n"
+        "\"時間\",\"發行量加權股價指數\",\"電子類指數\",\"金融保險類指數\"\r\n");
     std::string stats = Utf8ToCp950(
         "\"110年05月06日每5秒委託成交統計\"\r\n\"時間\",\"累積委託買進筆數\",\"累積委託買進數量\","
         "\"累積委託賣出筆數\",\"累積委託賣出數量\",\"累積成交筆數\",\"累積成交數量\","
@@ -82,7 +83,8 @@ struct Fixture {
       std::snprintf(line, sizeof line, "%s,\"%.2f\",\"%.2f\",\"%.2f\"\r\n", Clock(r.time).c_str(),
                     r.value, day.electronic[i].value, day.financial[i].value);
       index += line;
-      std::snprintf(line, sizeof line, "%s,\"%.0f\",\"%.0f\",\"%.0f\",\"%.0f\",\"%.0f\",\"%.0f\",\"%.2f\"\r\n",
+      std::snprintf(line, sizeof line,
+                    "%s,\"%.0f\",\"%.0f\",\"%.0f\",\"%.0f\",\"%.0f\",\"%.0f\",\"%.2f\"\r\n",
                     Clock(r.time).c_str(), r.buyCount, r.buyQuantity, r.sellCount, r.sellQuantity,
                     r.tradeCount, r.tradeQuantity, r.tradeValue);
       stats += line;

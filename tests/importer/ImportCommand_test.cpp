@@ -69,8 +69,9 @@ TEST(ImportCommand, ADayReplacesTheStoredOneAndItsBook) {
   WriteFile(out / "DB/TRAIN_2021_08_04.txt", "[#] 090000\r\nnote\r\n[#END]\r\n");
   WriteFile(out / "DB/TRAIN_2021_08_05.txt", "[#] 090000\r\nnote\r\n[#END]\r\n");
   WriteFile(dir / "futures_2021_08_05.zip", TradeDownload(20210805, "202108", kMorning));
-  const std::vector<std::string> args = {"--futures", (dir / "futures_2021_08_05.zip").string(),
-                                         "--reference", "17090", "--out", out.string()};
+  const std::vector<std::string> args = {"--futures",   (dir / "futures_2021_08_05.zip").string(),
+                                         "--reference", "17090",
+                                         "--out",       out.string()};
 
   test::ProgramRun run = Daygen(dir, args);
   ASSERT_EQ(run.status, 0) << run.err;
@@ -88,8 +89,10 @@ TEST(ImportCommand, ADayReplacesTheStoredOneAndItsBook) {
                 out.string() + "\n");
 
   auto files = Tree(out);
-  EXPECT_FALSE(files.count("TICKDATA/TICK_110_08_05.zip")) << "the generated book would replace the trades";
-  EXPECT_EQ(files.at("training.txt"), "# date,notes,description\n2021/08/04,TRAIN_2021_08_04.txt,開高走高\n");
+  EXPECT_FALSE(files.count("TICKDATA/TICK_110_08_05.zip"))
+      << "the generated book would replace the trades";
+  EXPECT_EQ(files.at("training.txt"),
+            "# date,notes,description\n2021/08/04,TRAIN_2021_08_04.txt,開高走高\n");
   EXPECT_FALSE(files.count("DB/TRAIN_2021_08_05.txt"));
   EXPECT_TRUE(files.count("DB/TRAIN_2021_08_04.txt"));
   EXPECT_NE(files.at("DATA/TICK_2021_08_05.zip"), "generated day");
@@ -100,7 +103,8 @@ TEST(ImportCommand, ADayReplacesTheStoredOneAndItsBook) {
             "2021/08/05,17100,17110,17098,17110,26,20,12,1,7\n");
   EXPECT_EQ(files.at("TREND/2021_08_05.txt"), "0846,17102,22\n0901,17098,1\n1345,17110,3\n");
   for (const auto& e : fs::directory_iterator(out))
-    EXPECT_NE(e.path().filename().string().rfind(".import", 0), 0u) << "the temporary folder is gone";
+    EXPECT_NE(e.path().filename().string().rfind(".import", 0), 0u)
+        << "the temporary folder is gone";
 
   ASSERT_EQ(UnpackDayArchive(out / "DATA/TICK_2021_08_05.zip", dir / "plain"), "");
   EXPECT_EQ(ReadFile(dir / "plain/FTX.DAT"),
@@ -129,9 +133,10 @@ TEST(ImportCommand, ADayReplacesTheStoredOneAndItsBook) {
 
   // Without stocks and without an index the day still replays to its end.
   WriteFile(dir / "orders.txt", "08:50:00,market,buy,1\n");
-  const test::ProgramRun sim = test::RunProgram(
-      dir, KESTREL_SIM, {(out / "DATA/TICK_2021_08_05.zip").string(), "--speed", "32", "--orders",
-                         (dir / "orders.txt").string()});
+  const test::ProgramRun sim =
+      test::RunProgram(dir, KESTREL_SIM,
+                       {(out / "DATA/TICK_2021_08_05.zip").string(), "--speed", "32", "--orders",
+                        (dir / "orders.txt").string()});
   ASSERT_EQ(sim.status, 0) << sim.err;
   EXPECT_EQ(sim.err, "");
   // Bought at the ask of 08:45:01, settled at the close's bid.
@@ -142,9 +147,10 @@ TEST(ImportCommand, ADayReplacesTheStoredOneAndItsBook) {
 TEST(ImportCommand, AFaultLeavesTheDataFolderAsItWas) {
   const fs::path dir = test::FreshDir();
   const std::string good = TradeDownload(20210805, "202108", kMorning);
-  const std::string index = test::Cp950Lines(
-      {test::QuotedCells({"110年08月04日 每5秒指數統計"}), test::QuotedCells({"時間", "發行量加權股價指數"}),
-       test::QuotedCells({"09:00:00", "17,000.00"}), test::QuotedCells({"09:00:05", "17,001.00"})});
+  const std::string index = test::Cp950Lines({test::QuotedCells({"110年08月04日 每5秒指數統計"}),
+                                              test::QuotedCells({"時間", "發行量加權股價指數"}),
+                                              test::QuotedCells({"09:00:00", "17,000.00"}),
+                                              test::QuotedCells({"09:00:05", "17,001.00"})});
   const struct {
     const char* label;
     std::map<std::string, std::string> files;  // written into the case's folder "in"
@@ -152,9 +158,11 @@ TEST(ImportCommand, AFaultLeavesTheDataFolderAsItWas) {
     std::string message;
   } cases[] = {
       {"a holiday's page among the days",
-       {{"futures_2021_08_05.zip", good}, {"futures_2021_08_06.zip", "<html><body>holiday</body></html>"}},
+       {{"futures_2021_08_05.zip", good},
+        {"futures_2021_08_06.zip", "<html><body>holiday</body></html>"}},
        {"--futures-dir", "IN/"},
-       "IN/futures_2021_08_06.zip: a web page, not a data file: the exchanges answer a page for a day "
+       "IN/futures_2021_08_06.zip: a web page, not a data file: the exchanges answer a page for a "
+       "day "
        "without trading (a holiday), or the download failed"},
       {"an index file of another date",
        {{"futures_2021_08_05.zip", good}, {"index.csv", index}},
@@ -167,11 +175,15 @@ TEST(ImportCommand, AFaultLeavesTheDataFolderAsItWas) {
        "IN/saved again.zip:futures_2021_08_05.csv: trades of 2021-08-05 again, after "
        "IN/futures_2021_08_05.zip:futures_2021_08_05.csv"},
       {"an unknown file in the folder",
-       {{"futures_2021_08_05.zip", good}, {"notes.txt", "these are my notes about the days I downloaded\r\nand what I saw in them\r\n"}},
+       {{"futures_2021_08_05.zip", good},
+        {"notes.txt",
+         "these are my notes about the days I downloaded\r\nand what I saw in them\r\n"}},
        {"--futures-dir", "IN/"},
        "IN/notes.txt: not a file the import reads: expected the futures exchange's daily trade or "
        "daily history file, or the stock exchange's index or order statistics file"},
-      {"a folder without trades", {{"index.csv", index}}, {"--futures-dir", "IN/"},
+      {"a folder without trades",
+       {{"index.csv", index}},
+       {"--futures-dir", "IN/"},
        "no futures trade file in IN/: nothing to import"},
   };
   int n = 0;
@@ -208,13 +220,16 @@ TEST(ImportCommand, ReferenceAndDayBarsComeFromTheDaysBefore) {
             "2013/05/07,8000,8050,7990,8040,90000,40,60,1,0\n"
             "2021/07/29,8000,8050,7990,8040,90000,40,60,1,0\n"
             "2021/07/30,16900,17000,16850,16990,95000,-10,150,3,0\n");
-  WriteFile(in / "futures_2021_08_03.zip", TradeDownload(20210803, "202108", {{"084500", 17050, 20}, {"100000", 17060, 2}}));
-  WriteFile(in / "futures_2021_08_04.zip", TradeDownload(20210804, "202108", {{"084500", 17070, 20}, {"100000", 17040, 2}}));
+  WriteFile(in / "futures_2021_08_03.zip",
+            TradeDownload(20210803, "202108", {{"084500", 17050, 20}, {"100000", 17060, 2}}));
+  WriteFile(in / "futures_2021_08_04.zip",
+            TradeDownload(20210804, "202108", {{"084500", 17070, 20}, {"100000", 17040, 2}}));
   WriteFile(in / "history.csv",
-            test::Cp950Lines({"交易日期,契約,到期月份(週別),開盤價,最高價,最低價,收盤價,成交量,結算價,交易時段",
-                              "2021/08/02,TX,202108     ,17000,17080,16980,17030,88000,17035,一般",
-                              "2021/08/02,TX,202108     ,17030,17040,17020,17025,9000,-,盤後",
-                              "2021/08/03,TX,202109     ,17000,17080,16980,17030,100,17001,一般"}));
+            test::Cp950Lines(
+                {"交易日期,契約,到期月份(週別),開盤價,最高價,最低價,收盤價,成交量,結算價,交易時段",
+                 "2021/08/02,TX,202108     ,17000,17080,16980,17030,88000,17035,一般",
+                 "2021/08/02,TX,202108     ,17030,17040,17020,17025,9000,-,盤後",
+                 "2021/08/03,TX,202109     ,17000,17080,16980,17030,100,17001,一般"}));
 
   std::vector<std::string> report;
   ImportRequest request;
@@ -239,7 +254,8 @@ TEST(ImportCommand, ReferenceAndDayBarsComeFromTheDaysBefore) {
             "20210804,17070,17070,17040,17040,11\r\n");
 
   // Without any day before, the opening price.
-  WriteFile(dir / "solo/futures_2021_09_01.zip", TradeDownload(20210901, "202109", {{"084500", 17300, 2}}));
+  WriteFile(dir / "solo/futures_2021_09_01.zip",
+            TradeDownload(20210901, "202109", {{"084500", 17300, 2}}));
   report.clear();
   request = ImportRequest{};
   request.files.futures = {dir / "solo/futures_2021_09_01.zip"};

@@ -28,9 +28,9 @@ namespace kestrel {
 namespace {
 
 namespace fs = std::filesystem;
-using test::QuotedCells;
 using test::Cp950Lines;
 using test::FixtureTrade;
+using test::QuotedCells;
 using test::ReadFile;
 using test::TradeRow;
 
@@ -104,15 +104,16 @@ std::string DayFile(int date, const std::vector<FixtureTrade>& trades, int previ
 // The index every 5 seconds from 09:00:00 to 09:10:00, columns in an order of
 // their own; the statistics beside it.
 std::string IndexFile() {
-  std::vector<std::string> lines = {
-      QuotedCells({"110年08月05日 每5秒指數統計"}),
-      QuotedCells({"時間", "金融保險類指數", "發行量加權股價指數", "未含電子股指數", "電子類指數"})};
+  std::vector<std::string> lines = {QuotedCells({"110年08月05日 每5秒指數統計"}),
+                                    QuotedCells({"時間", "金融保險類指數", "發行量加權股價指數",
+                                                 "未含電子股指數", "電子類指數"})};
   for (int i = 0; i <= 120; ++i) {
     char financial[16], index[16], electronic[16];
     std::snprintf(financial, sizeof financial, "1,%03d.%02d", 500 + i / 50, (i * 2) % 100);
     std::snprintf(index, sizeof index, "17,%03d.%s", 100 + i / 2, i % 2 ? "50" : "00");
     std::snprintf(electronic, sizeof electronic, "%d.%02d", 850 + i / 100, i % 100);
-    lines.push_back(QuotedCells({Hhmmss(9 * 3600 + 5 * i), financial, index, "9,000.00", electronic}));
+    lines.push_back(
+        QuotedCells({Hhmmss(9 * 3600 + 5 * i), financial, index, "9,000.00", electronic}));
   }
   lines.push_back(QuotedCells({"說明："}));
   return Cp950Lines(lines);
@@ -125,9 +126,9 @@ std::string StatisticsFile() {
                    "累積委託賣出數量", "累積成交筆數", "累積成交數量", "累積成交金額(百萬元)"})};
   for (int i = 0; i <= 120; ++i) {
     const std::string n = std::to_string(1000 + i);
-    lines.push_back(QuotedCells({Hhmmss(9 * 3600 + 5 * i), "1," + n.substr(1), "20,000", "3,000",
-                                 "40,000", std::to_string(10 * i), std::to_string(100 * i),
-                                 std::to_string(i) + ".50"}));
+    lines.push_back(
+        QuotedCells({Hhmmss(9 * 3600 + 5 * i), "1," + n.substr(1), "20,000", "3,000", "40,000",
+                     std::to_string(10 * i), std::to_string(100 * i), std::to_string(i) + ".50"}));
   }
   return Cp950Lines(lines);
 }
@@ -139,11 +140,15 @@ std::string HistoryFile() {
       "價差對單式委託成交量";
   return Cp950Lines({
       header,
-      "2021/07/30,TX,202108     ,16950,17050,16900,17020,20,0.12%,95000,17025,80000,-,-,-,-,,一般,-",
+      "2021/07/30,TX,202108     "
+      ",16950,17050,16900,17020,20,0.12%,95000,17025,80000,-,-,-,-,,一般,-",
       "2021/07/30,TX,202108     ,17020,17040,17000,17010,-10,-0.06%,20000,-,80000,-,-,-,-,,盤後,-",
-      "2021/08/02,TX,202108     ,17020,17120,17000,17090,70,0.41%,88000,17100,80000,-,-,-,-,,一般,-",
-      "2021/08/03,TX,202108     ,17110,17150,17090,17150,50,0.29%,90000,17152,80000,-,-,-,-,,一般,-",
-      "2021/08/04,TX,202108     ,17160,17190,17140,17185,33,0.19%,85000,17200,80000,-,-,-,-,,一般,-",
+      "2021/08/02,TX,202108     "
+      ",17020,17120,17000,17090,70,0.41%,88000,17100,80000,-,-,-,-,,一般,-",
+      "2021/08/03,TX,202108     "
+      ",17110,17150,17090,17150,50,0.29%,90000,17152,80000,-,-,-,-,,一般,-",
+      "2021/08/04,TX,202108     "
+      ",17160,17190,17140,17185,33,0.19%,85000,17200,80000,-,-,-,-,,一般,-",
       "2021/08/04,TX,202109     ,17130,17160,17110,17155,30,0.18%,4,17170,900,-,-,-,-,,一般,-",
   });
 }
@@ -158,8 +163,8 @@ class Service {
       error_ = "kestrel-service init failed: " + output;
       return;
     }
-    pid_ = test::SpawnWithPipe(KESTREL_SERVICE_BIN,
-                               {"serve", "--data", data.string(), "--listen", "127.0.0.1:0"}, &out_);
+    pid_ = test::SpawnWithPipe(
+        KESTREL_SERVICE_BIN, {"serve", "--data", data.string(), "--listen", "127.0.0.1:0"}, &out_);
     port_ = pid_ > 0 ? test::AwaitServicePort(out_, std::chrono::seconds(30), &output) : 0;
     if (port_ == 0) error_ = "kestrel-service did not come up: " + output;
   }
@@ -225,16 +230,18 @@ TEST(ImportEndToEnd, ImportedDaysAreServedDownloadedAndReplayed) {
   RecordingSleeper sleeper;
   AccountState account;
   test::RecordingLoginView loginView;
-  ASSERT_TRUE(PressLogin({grab, sleeper, bases, work / "setup.ini"}, {"demo", "demo", false, 1234567u},
-                         account, loginView)
+  ASSERT_TRUE(PressLogin({grab, sleeper, bases, work / "setup.ini"},
+                         {"demo", "demo", false, 1234567u}, account, loginView)
                   .loggedIn);
   std::string month;
-  ASSERT_TRUE(grab.Fetch(bases.primary + "/net_GetHisMonthData.asp?theYear=2021&theMonth=8", month));
+  ASSERT_TRUE(
+      grab.Fetch(bases.primary + "/net_GetHisMonthData.asp?theYear=2021&theMonth=8", month));
   EXPECT_EQ(month.rfind("2021/08/03,17110,17150,17090,17150,68,50,60,", 0), 0u) << month;
   EXPECT_NE(month.find("|2021/08/05,17210,"), std::string::npos) << month;
 
   test::RecordingDownloadView view;
-  const DownloadEnvironment env{grab, sleeper, bases, account, work / "cache", work / "data", false, true};
+  const DownloadEnvironment env{grab,           sleeper,       bases, account,
+                                work / "cache", work / "data", false, true};
   const DownloadResult download = RunDayDownload(env, *ChooseDay(2021, 8, 5), view);
   ASSERT_TRUE(download.archiveDownloaded) << view.statuses.back();
   EXPECT_FALSE(download.hasRealBook) << "the exchange files carry no book";
@@ -253,9 +260,10 @@ TEST(ImportEndToEnd, ImportedDaysAreServedDownloadedAndReplayed) {
       "08:50:00,market,buy,2\n09:05:00,limit,sell,17225,1\n09:20:00,market,sell,1\n");
   Put(dir / "setup.ini", "[ACCOUNT]\r\nBIGFEE=100\r\nMARGIN=500000\r\nTRADE=1\r\n");
   const fs::path archive = work / "cache" / download.archiveToLoad;
-  const test::ProgramRun sim = test::RunSim(
-      dir, {archive.string(), "--data", (work / "data").string(), "--settings",
-            (dir / "setup.ini").string(), "--speed", "32", "--orders", (dir / "orders.txt").string()});
+  const test::ProgramRun sim =
+      test::RunSim(dir, {archive.string(), "--data", (work / "data").string(), "--settings",
+                         (dir / "setup.ini").string(), "--speed", "32", "--orders",
+                         (dir / "orders.txt").string()});
   ASSERT_EQ(sim.status, 0) << sim.err;
   EXPECT_EQ(sim.err, "");
   const size_t afterDrillDate = sim.out.find("\r\n");

@@ -46,18 +46,25 @@ TEST(QuoteFiles, IndexColumnsAreFoundByNameInAnyOrder) {
                   "金融保險類指數"},
                  {{"09:00:00", "17,526.28", "15,000.00", "180.10", "850.50", "1,520.25"},
                   {"09:00:05", "17,530.01", "15,003.00", "180.20", "851.00", "1,521.00"}}),
-       {2021, 8, 5}, true, true},
+       {2021, 8, 5},
+       true,
+       true},
       {"older names, another order, =\"...\" cells",
        Zipped("index_2021_08_05.csv",
-              Cp950Lines({QuotedCells({"103年10月01日每15秒指數統計"}),
-                          QuotedCells({"時間", "金融保險類指數", "電子工業類指數", "發行量加權股價指數"}),
-                          "=\"09:00:00\",\"1,520.25\",\"850.50\",\"17,526.28\"",
-                          "=\"09:00:05\",\"1,521.00\",\"851.00\",\"17,530.01\""})),
-       {2014, 10, 1}, true, true},
+              Cp950Lines(
+                  {QuotedCells({"103年10月01日每15秒指數統計"}),
+                   QuotedCells({"時間", "金融保險類指數", "電子工業類指數", "發行量加權股價指數"}),
+                   "=\"09:00:00\",\"1,520.25\",\"850.50\",\"17,526.28\"",
+                   "=\"09:00:05\",\"1,521.00\",\"851.00\",\"17,530.01\""})),
+       {2014, 10, 1},
+       true,
+       true},
       {"no sector columns, a time without its zero",
        IndexFile("2005/03/01 每分鐘指數", {"時間", "發行量加權股價指數", "水泥類指數"},
                  {{"9:00:00", "17,526.28", "1"}, {"9:00:05", "17530.01", "1"}}),
-       {2005, 3, 1}, false, false},
+       {2005, 3, 1},
+       false,
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -80,28 +87,37 @@ TEST(QuoteFiles, IndexColumnsAreFoundByNameInAnyOrder) {
   }
 }
 
-const std::vector<std::string> kStatisticsHeader = {
-    "時間",         "累積委託買進筆數", "累積委託買進數量", "累積委託賣出筆數",
-    "累積委託賣出數量", "累積成交筆數",     "累積成交數量",     "累積成交金額(百萬元)"};
+const std::vector<std::string> kStatisticsHeader = {"時間",
+                                                    "累積委託買進筆數",
+                                                    "累積委託買進數量",
+                                                    "累積委託賣出筆數",
+                                                    "累積委託賣出數量",
+                                                    "累積成交筆數",
+                                                    "累積成交數量",
+                                                    "累積成交金額(百萬元)"};
 
 TEST(QuoteFiles, StatisticsJoinTheIndexAtTheirTimes) {
   CashIndex index;
-  ASSERT_EQ(ParseCashIndex(Text("i.csv", IndexFile("110年08月05日", {"時間", "發行量加權股價指數",
-                                                                      "電子類指數", "金融保險類指數"},
-                                                   {{"09:00:00", "17,500.00", "850.00", "1,520.00"},
-                                                    {"09:00:05", "17,510.50", "851.25", "1,521.50"},
-                                                    {"09:00:10", "17,512.00", "851.50", "1,522.00"}})),
-                           &index),
-            "");
+  ASSERT_EQ(
+      ParseCashIndex(
+          Text("i.csv", IndexFile("110年08月05日",
+                                  {"時間", "發行量加權股價指數", "電子類指數", "金融保險類指數"},
+                                  {{"09:00:00", "17,500.00", "850.00", "1,520.00"},
+                                   {"09:00:05", "17,510.50", "851.25", "1,521.50"},
+                                   {"09:00:10", "17,512.00", "851.50", "1,522.00"}})),
+          &index),
+      "");
   OrderStatistics statistics;
-  ASSERT_EQ(ParseOrderStatistics(
-                Text("s.csv",
-                     Cp950Lines({QuotedCells({"110年08月05日每5秒委託成交統計"}), QuotedCells(kStatisticsHeader),
-                                 QuotedCells({"09:00:00", "1,000", "20,000", "1,100", "22,000", "0", "0", "0"}),
-                                 QuotedCells({"09:00:10", "3,000", "60,000", "3,300", "66,000", "500",
-                                         "4,000", "1,234.56"})})),
-                &statistics),
-            "");
+  ASSERT_EQ(
+      ParseOrderStatistics(
+          Text("s.csv",
+               Cp950Lines(
+                   {QuotedCells({"110年08月05日每5秒委託成交統計"}), QuotedCells(kStatisticsHeader),
+                    QuotedCells({"09:00:00", "1,000", "20,000", "1,100", "22,000", "0", "0", "0"}),
+                    QuotedCells({"09:00:10", "3,000", "60,000", "3,300", "66,000", "500", "4,000",
+                                 "1,234.56"})})),
+          &statistics),
+      "");
   EXPECT_EQ(statistics.date, (Date{2021, 8, 5}));
 
   GeneratedDay day;
@@ -144,19 +160,21 @@ TEST(QuoteFiles, IndexAndStatisticsFaultsNameTheLine) {
     bool statistics;
     std::string message;
   } cases[] = {
-      {"a value that is no number", IndexFile("110年08月05日", header, {{"09:00:00", "17,5x0.00"}}), false,
-       "f.csv line 3: expected an index value in 發行量加權股價指數, found '17,5x0.00'"},
-      {"a bad time", IndexFile("110年08月05日", header, {{"09:00:00", "1"}, {"09:0:05", "1"}}), false,
-       "f.csv line 4: expected a time HH:MM:SS in 時間, found '09:0:05'"},
+      {"a value that is no number", IndexFile("110年08月05日", header, {{"09:00:00", "17,5x0.00"}}),
+       false, "f.csv line 3: expected an index value in 發行量加權股價指數, found '17,5x0.00'"},
+      {"a bad time", IndexFile("110年08月05日", header, {{"09:00:00", "1"}, {"09:0:05", "1"}}),
+       false, "f.csv line 4: expected a time HH:MM:SS in 時間, found '09:0:05'"},
       {"no rows", IndexFile("110年08月05日", header, {}), false,
        "f.csv line 2: no index rows below the header"},
-      {"statistics for an index file", IndexFile("110年08月05日", header, {{"09:00:00", "1"}}), true,
-       "f.csv line 1: no header with 累積委託買進筆數: expected the stock exchange's order statistics "
+      {"statistics for an index file", IndexFile("110年08月05日", header, {{"09:00:00", "1"}}),
+       true,
+       "f.csv line 1: no header with 累積委託買進筆數: expected the stock exchange's order "
+       "statistics "
        "(時間, 累積委託買進筆數, 累積委託買進數量, ...)"},
       {"a statistics column missing",
        IndexFile("110年08月05日",
-                 {"時間", "累積委託買進筆數", "累積委託買進數量", "累積委託賣出筆數", "累積委託賣出數量",
-                  "累積成交筆數", "累積成交數量"},
+                 {"時間", "累積委託買進筆數", "累積委託買進數量", "累積委託賣出筆數",
+                  "累積委託賣出數量", "累積成交筆數", "累積成交數量"},
                  {}),
        true, "f.csv line 2: the header has no column 累積成交金額"},
   };
@@ -178,12 +196,16 @@ const char* const kDailyHeader =
 TEST(QuoteFiles, DailyHistoryGivesDayBarsAndTheLastSettlement) {
   const std::string bytes = Cp950Lines({
       kDailyHeader,
-      "2021/08/03,TX,202108     ,17100,17200,17050,17180,80,0.47%,\"90,000\",17182,80000,17180,17181,18000,12000,,一般,-",
-      "2021/08/03,TX,202108     ,17170,17190,17150,17160,-20,-0.12%,20000,-,80000,17160,17161,18000,12000,,盤後,-",
-      "2021/08/03,TX,202109     ,17080,17150,17030,17140,60,0.35%,3000,17141,9000,17140,17141,18000,12000,,一般,-",
+      "2021/08/03,TX,202108     "
+      ",17100,17200,17050,17180,80,0.47%,\"90,000\",17182,80000,17180,17181,18000,12000,,一般,-",
+      "2021/08/03,TX,202108     "
+      ",17170,17190,17150,17160,-20,-0.12%,20000,-,80000,17160,17161,18000,12000,,盤後,-",
+      "2021/08/03,TX,202109     "
+      ",17080,17150,17030,17140,60,0.35%,3000,17141,9000,17140,17141,18000,12000,,一般,-",
       "2021/08/03,TX,202108/202109,-35,-30,-40,-38,-,-,500,-,-,-,-,-,-,,一般,-",
       "2021/08/03,MTX,202108     ,17100,17200,17050,17180,80,0.47%,99999,17182,1,1,1,1,1,,一般,-",
-      "2021/08/04,TX,202108     ,17180,17260,17170,17250,68,0.40%,85000,17248,80000,17250,17251,18000,12000,,一般,-",
+      "2021/08/04,TX,202108     "
+      ",17180,17260,17170,17250,68,0.40%,85000,17248,80000,17250,17251,18000,12000,,一般,-",
       "2021/08/04,TX,202112     ,-,-,-,-,-,-,0,17000,10,-,-,-,-,,一般,-",
   });
   DailyHistory daily;
@@ -216,8 +238,9 @@ TEST(QuoteFiles, DailyHistoryGivesDayBarsAndTheLastSettlement) {
   DailyHistory bad;
   EXPECT_EQ(ParseDailyHistory(
                 Text("history.csv",
-                     Cp950Lines({kDailyHeader, "2021/08/03,TX,202108,17100,17200,17050,x,80,0.47%,90000,17182,"
-                                               "80000,17180,17181,18000,12000,,一般,-"})),
+                     Cp950Lines({kDailyHeader,
+                                 "2021/08/03,TX,202108,17100,17200,17050,x,80,0.47%,90000,17182,"
+                                 "80000,17180,17181,18000,12000,,一般,-"})),
                 "TX", &bad),
             "history.csv line 2: expected a price or '-' in 收盤價, found 'x'");
 }
@@ -226,27 +249,32 @@ TEST(QuoteFiles, CellsNamesAndDates) {
   const struct {
     const char* cell;
     std::optional<double> number;
-  } numbers[] = {{"17,526.28", 17526.28}, {"-35", -35.0}, {"1,234,567", 1234567.0}, {" 42 ", 42.0},
-                 {"", std::nullopt},      {"-", std::nullopt}, {"12a", std::nullopt}, {",12", std::nullopt}};
+  } numbers[] = {{"17,526.28", 17526.28}, {"-35", -35.0},       {"1,234,567", 1234567.0},
+                 {" 42 ", 42.0},          {"", std::nullopt},   {"-", std::nullopt},
+                 {"12a", std::nullopt},   {",12", std::nullopt}};
   for (const auto& n : numbers) EXPECT_EQ(ParseNumber(n.cell), n.number) << n.cell;
 
   const struct {
     const char* cell;
     std::optional<int32_t> time;
-  } clocks[] = {{"09:00:00", 90000}, {"9:00:05", 90005},       {"090005", 90005},
-                {"13:30", 133000},   {"0901", 90100},          {"24:00:00", std::nullopt},
+  } clocks[] = {{"09:00:00", 90000},      {"9:00:05", 90005},     {"090005", 90005},
+                {"13:30", 133000},        {"0901", 90100},        {"24:00:00", std::nullopt},
                 {"9:0:00", std::nullopt}, {"說明", std::nullopt}, {"", std::nullopt}};
   for (const auto& c : clocks) {
     int32_t t = -1;
-    EXPECT_EQ(ParseClockCell(c.cell, &t) ? std::optional<int32_t>(t) : std::nullopt, c.time) << c.cell;
+    EXPECT_EQ(ParseClockCell(c.cell, &t) ? std::optional<int32_t>(t) : std::nullopt, c.time)
+        << c.cell;
   }
 
   const struct {
     const char* name;
     std::optional<Date> date;
-  } names[] = {{"futures_2021_08_05.zip", Date{2021, 8, 5}}, {"futures_20210805.zip", Date{2021, 8, 5}},
-               {"2021-08-05.csv", Date{2021, 8, 5}},      {"x_2021_13_05.zip", std::nullopt},
-               {"120210805.csv", std::nullopt},          {"2021_08-05.csv", std::nullopt},
+  } names[] = {{"futures_2021_08_05.zip", Date{2021, 8, 5}},
+               {"futures_20210805.zip", Date{2021, 8, 5}},
+               {"2021-08-05.csv", Date{2021, 8, 5}},
+               {"x_2021_13_05.zip", std::nullopt},
+               {"120210805.csv", std::nullopt},
+               {"2021_08-05.csv", std::nullopt},
                {"trades.csv", std::nullopt}};
   for (const auto& n : names) EXPECT_EQ(DateInName(n.name), n.date) << n.name;
 

@@ -164,7 +164,8 @@ TEST(TradeFile, TheAuctionRowIsMarkedAndAMonthCanBeChosen) {
 
 TEST(TradeFile, ManyTradesInOneSecondKeepTheirOrder) {
   std::vector<std::string> lines = {test::kTradeHeader};
-  for (int i = 0; i < 150; ++i) lines.push_back(TradeRow(20210805, "TX", "202108", "090000", 17000 + i, 2));
+  for (int i = 0; i < 150; ++i)
+    lines.push_back(TradeRow(20210805, "TX", "202108", "090000", 17000 + i, 2));
   const Parsed p = Parse("t.csv", Cp950Lines(lines));
   ASSERT_EQ(p.error, "");
   ASSERT_EQ(p.session.ticks.size(), 150u);
@@ -181,7 +182,9 @@ TEST(TradeFile, QuotesAreInferredFromTheTradeSequence) {
     std::vector<std::pair<int32_t, int32_t>> quotes;  // bid, ask
   } cases[] = {
       // Up: at the ask; equal: the side before; down: at the bid.
-      {100, {101, 101, 100, 100, 102, 99}, {{100, 101}, {100, 101}, {100, 101}, {100, 101}, {101, 102}, {99, 100}}},
+      {100,
+       {101, 101, 100, 100, 102, 99},
+       {{100, 101}, {100, 101}, {100, 101}, {100, 101}, {101, 102}, {99, 100}}},
       // The first trade against the reference; equal to it counts as the ask.
       {100, {99, 99}, {{99, 100}, {99, 100}}},
       {100, {100}, {{99, 100}}},
@@ -197,9 +200,9 @@ TEST(TradeFile, QuotesAreInferredFromTheTradeSequence) {
 }
 
 TEST(TradeFile, FaultsNameTheFileTheLineAndWhatWasExpected) {
-  const std::string good = Zipped("futures_2021_08_05.csv",
-                                  Cp950Lines({test::kTradeHeader,
-                                              TradeRow(20210805, "TX", "202108", "084500", 17200, 2)}));
+  const std::string good = Zipped(
+      "futures_2021_08_05.csv",
+      Cp950Lines({test::kTradeHeader, TradeRow(20210805, "TX", "202108", "084500", 17200, 2)}));
   const std::string csv = "futures_2021_08_05.zip:futures_2021_08_05.csv";
   auto zipped = [](const std::vector<std::string>& lines) {
     return Zipped("futures_2021_08_05.csv", Cp950Lines(lines));
@@ -211,20 +214,29 @@ TEST(TradeFile, FaultsNameTheFileTheLineAndWhatWasExpected) {
     std::optional<std::string> month;
     std::string message;
   } cases[] = {
-      {"a holiday's web page", "<!DOCTYPE html>\r\n<html><body>no data</body></html>", {},
+      {"a holiday's web page",
+       "<!DOCTYPE html>\r\n<html><body>no data</body></html>",
+       {},
        "futures_2021_08_05.zip: a web page, not a data file: the exchanges answer a page for a day "
        "without trading (a holiday), or the download failed"},
-      {"a tiny file", "\r\n", {},
+      {"a tiny file",
+       "\r\n",
+       {},
        "futures_2021_08_05.zip: only 2 bytes, no table: the exchanges send a tiny file for a day "
        "without trading"},
       {"an empty file", "", {}, "futures_2021_08_05.zip: an empty file: no trading on that day?"},
-      {"a zip cut short", good.substr(0, good.size() / 2), {},
+      {"a zip cut short",
+       good.substr(0, good.size() / 2),
+       {},
        "futures_2021_08_05.zip: a damaged zip archive (cut short while downloading?)"},
       {"a zip of two files",
-       ArchiveWriter::Zip({{"a.csv", Cp950Lines({header})}, {"b.csv", Cp950Lines({header})}}), {},
+       ArchiveWriter::Zip({{"a.csv", Cp950Lines({header})}, {"b.csv", Cp950Lines({header})}}),
+       {},
        "futures_2021_08_05.zip: a zip archive of 2 files; expected the one trade or quote file the "
        "exchanges pack"},
-      {"another day's trades", zipped({header, TradeRow(20210804, "TX", "202108", "084500", 17200, 2)}), {},
+      {"another day's trades",
+       zipped({header, TradeRow(20210804, "TX", "202108", "084500", 17200, 2)}),
+       {},
        csv + " line 2: trades of 2021-08-04, but the file's name says 2021-08-05: a file of the "
              "wrong day?"},
       {"night rows only",
@@ -236,26 +248,41 @@ TEST(TradeFile, FaultsNameTheFileTheLineAndWhatWasExpected) {
       {"a month traded only at night",
        zipped({header, TradeRow(20210805, "TX", "202108", "084500", 17200, 2),
                TradeRow(20210805, "TX", "202109", "010000", 17150, 2)}),
-       "202109", csv + ": no day-session trades of the month 202109; months traded: 202108 (1 lots)"},
+       "202109",
+       csv + ": no day-session trades of the month 202109; months traded: 202108 (1 lots)"},
       {"two trading days",
        zipped({header, TradeRow(20210805, "TX", "202108", "084500", 17200, 2),
                TradeRow(20210806, "TX", "202108", "084500", 17300, 2)}),
        {},
        csv + " line 3: a day-session trade of 2021-08-06 after those of 2021-08-05 (line 2); "
              "expected one trading day per file"},
-      {"a bad time", zipped({header, "20210805,TX     ,202108     ,0845x0,17200,2,-,-, "}), {},
+      {"a bad time",
+       zipped({header, "20210805,TX     ,202108     ,0845x0,17200,2,-,-, "}),
+       {},
        csv + " line 2: expected a time HHMMSS or HHMMSScc in 成交時間, found '0845x0'"},
-      {"an impossible time", zipped({header, "20210805,TX     ,202108     ,086100,17200,2,-,-, "}), {},
+      {"an impossible time",
+       zipped({header, "20210805,TX     ,202108     ,086100,17200,2,-,-, "}),
+       {},
        csv + " line 2: expected a time HHMMSS or HHMMSScc in 成交時間, found '086100'"},
-      {"a bad date", zipped({header, "2021085,TX     ,202108     ,084500,17200,2,-,-, "}), {},
+      {"a bad date",
+       zipped({header, "2021085,TX     ,202108     ,084500,17200,2,-,-, "}),
+       {},
        csv + " line 2: expected a date YYYYMMDD in 成交日期, found '2021085'"},
-      {"a bad price", zipped({header, "20210805,TX     ,202108     ,084500,17200.5,2,-,-, "}), {},
+      {"a bad price",
+       zipped({header, "20210805,TX     ,202108     ,084500,17200.5,2,-,-, "}),
+       {},
        csv + " line 2: expected a price in whole points in 成交價格, found '17200.5'"},
-      {"no lots", zipped({header, "20210805,TX     ,202108     ,084500,17200,0,-,-, "}), {},
+      {"no lots",
+       zipped({header, "20210805,TX     ,202108     ,084500,17200,0,-,-, "}),
+       {},
        csv + " line 2: expected a count of lots in 成交數量(B+S), found '0'"},
-      {"a bad month", zipped({header, "20210805,TX     ,2021-08    ,084500,17200,2,-,-, "}), {},
+      {"a bad month",
+       zipped({header, "20210805,TX     ,2021-08    ,084500,17200,2,-,-, "}),
+       {},
        csv + " line 2: expected a contract month (202108, 202107W4) in 到期月份, found '2021-08'"},
-      {"a line cut short", Zipped("futures_2021_08_05.csv", Cp950Lines({header}) + "20210805,TX     ,2021"), {},
+      {"a line cut short",
+       Zipped("futures_2021_08_05.csv", Cp950Lines({header}) + "20210805,TX     ,2021"),
+       {},
        csv + " line 2: expected at least 6 fields, found 3 (the file ends inside this line: cut "
              "short?)"},
       {"mixed encodings",
@@ -264,13 +291,19 @@ TEST(TradeFile, FaultsNameTheFileTheLineAndWhatWasExpected) {
                   "20210805,TX     ,202108     ,084501,17201,2,-,-,備註\r\n"),
        {},
        csv + " line 3: not CP950 text like the rest of the file (a file of mixed encodings?)"},
-      {"binary bytes", Zipped("futures_2021_08_05.csv", Cp950Lines({header}) + "\x01\x02\x03 garbage\r\n"), {},
+      {"binary bytes",
+       Zipped("futures_2021_08_05.csv", Cp950Lines({header}) + "\x01\x02\x03 garbage\r\n"),
+       {},
        csv + " line 2: binary bytes where a line of text was expected"},
       {"a column missing",
-       zipped({"成交日期,商品代號,到期月份(週別),成交時間,成交數量(B+S)", "20210805,TX,202108,084500,2"}), {},
+       zipped({"成交日期,商品代號,到期月份(週別),成交時間,成交數量(B+S)",
+               "20210805,TX,202108,084500,2"}),
+       {},
        csv + " line 1: the header has no column 成交價格"},
-      {"another kind of file", zipped({"日期,指數,漲跌", "20210805,17000.25,12", "20210806,17010.50,10",
-                                         "20210809,17020.75,10"}), {},
+      {"another kind of file",
+       zipped({"日期,指數,漲跌", "20210805,17000.25,12", "20210806,17010.50,10",
+               "20210809,17020.75,10"}),
+       {},
        csv + " line 1: no header with 成交時間: expected the futures exchange's daily trade file "
              "(成交日期,商品代號,到期月份(週別),成交時間,成交價格,成交數量(B+S),...)"},
   };

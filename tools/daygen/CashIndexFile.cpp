@@ -54,15 +54,17 @@ std::string ParseCashIndex(const SourceText& text, CashIndex* out) {
   std::optional<SourceTable> table = FindTable(text, "發行量加權股價指數");
   if (!table) table = FindTable(text, "加權指數");
   if (!table) {
-    return SourceMessage(text.name, text.lines.empty() ? 0 : 1,
-                         "no header with 發行量加權股價指數: expected the stock exchange's index "
-                         "file (時間, 發行量加權股價指數, ... 電子類指數, ... 金融保險類指數, ...)");
+    return SourceMessage(
+        text.name, text.lines.empty() ? 0 : 1,
+        "no header with 發行量加權股價指數: expected the stock exchange's index "
+        "file (時間, 發行量加權股價指數, ... 電子類指數, ... 金融保險類指數, ...)");
   }
   const int timeAt = table->Column({"時間"});
   const int valueAt = table->Column({"發行量加權股價指數", "加權指數"});
   const int electronicAt = table->Column({"電子類指數", "電子工業類指數"});
   const int financialAt = table->Column({"金融保險類指數", "金融類指數"});
-  if (timeAt < 0) return SourceMessage(text.name, table->headerLine, "the header has no column 時間");
+  if (timeAt < 0)
+    return SourceMessage(text.name, table->headerLine, "the header has no column 時間");
   out->date = TitleDate(*table);
   out->hasElectronic = electronicAt >= 0;
   out->hasFinancial = financialAt >= 0;
@@ -123,7 +125,8 @@ std::string ParseOrderStatistics(const SourceText& text, OrderStatistics* out) {
                            std::string("the header has no column ") + kNames[i]);
   }
   const int timeAt = table->Column({"時間"});
-  if (timeAt < 0) return SourceMessage(text.name, table->headerLine, "the header has no column 時間");
+  if (timeAt < 0)
+    return SourceMessage(text.name, table->headerLine, "the header has no column 時間");
   out->date = TitleDate(*table);
 
   for (const TableRow& row : table->rows) {

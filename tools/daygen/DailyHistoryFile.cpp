@@ -8,19 +8,24 @@ std::string ParseDailyHistory(const SourceText& text, std::string_view product, 
   *out = DailyHistory{text.name, {}};
   const std::optional<SourceTable> table = FindTable(text, "契約");
   if (!table) {
-    return SourceMessage(text.name, text.lines.empty() ? 0 : 1,
-                         "no header with 契約: expected the futures exchange's daily history "
-                         "(交易日期,契約,到期月份(週別),開盤價,最高價,最低價,收盤價,...,成交量,結算價,...)");
+    return SourceMessage(
+        text.name, text.lines.empty() ? 0 : 1,
+        "no header with 契約: expected the futures exchange's daily history "
+        "(交易日期,契約,到期月份(週別),開盤價,最高價,最低價,收盤價,...,成交量,結算價,...)");
   }
   const struct {
     const char* what;
     int column;
   } columns[] = {
-      {"交易日期", table->Column({"交易日期"})}, {"契約", table->Column({"契約"})},
+      {"交易日期", table->Column({"交易日期"})},
+      {"契約", table->Column({"契約"})},
       {"到期月份", table->Column({"到期月份(週別)", "到期月份"})},
-      {"開盤價", table->Column({"開盤價"})},     {"最高價", table->Column({"最高價"})},
-      {"最低價", table->Column({"最低價"})},     {"收盤價", table->Column({"收盤價"})},
-      {"成交量", table->Column({"成交量"})},     {"結算價", table->Column({"結算價"})},
+      {"開盤價", table->Column({"開盤價"})},
+      {"最高價", table->Column({"最高價"})},
+      {"最低價", table->Column({"最低價"})},
+      {"收盤價", table->Column({"收盤價"})},
+      {"成交量", table->Column({"成交量"})},
+      {"結算價", table->Column({"結算價"})},
   };
   int needed = 0;
   for (const auto& c : columns) {
@@ -33,9 +38,7 @@ std::string ParseDailyHistory(const SourceText& text, std::string_view product, 
 
   for (const TableRow& row : table->rows) {
     auto cell = [&row](int c) -> const std::string& { return row.cells[static_cast<size_t>(c)]; };
-    auto fault = [&](const std::string& what) {
-      return SourceMessage(text.name, row.line, what);
-    };
+    auto fault = [&](const std::string& what) { return SourceMessage(text.name, row.line, what); };
     if (static_cast<int>(row.cells.size()) < needed) {
       return fault("expected at least " + std::to_string(needed) + " fields, found " +
                    std::to_string(row.cells.size()));
@@ -47,7 +50,8 @@ std::string ParseDailyHistory(const SourceText& text, std::string_view product, 
     if (r.month.find('/') != std::string::npos) continue;  // a calendar spread
     const auto date = ParseDateCell(cell(columns[0].column));
     if (!date)
-      return fault("expected a date YYYY/MM/DD in 交易日期, found '" + cell(columns[0].column) + "'");
+      return fault("expected a date YYYY/MM/DD in 交易日期, found '" + cell(columns[0].column) +
+                   "'");
     r.date = *date;
     std::optional<int32_t>* prices[] = {&r.open, &r.high, &r.low, &r.close};
     for (int i = 0; i < 4; ++i) {

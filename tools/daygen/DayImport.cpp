@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cinttypes>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 
 #include "DayOutput.h"
@@ -64,8 +64,8 @@ std::map<int, DailyBar> CatalogueBars(const fs::path& out) {
     if (f.size() < 6) continue;
     const auto date = ParseDateCell(f[0]);
     if (!date) continue;
-    DailyBar b{date->Key(), ParseDecimal(f[1]), ParseDecimal(f[2]), ParseDecimal(f[3]),
-               ParseDecimal(f[4]), ParseDecimal64(f[5])};
+    DailyBar b{date->Key(),        ParseDecimal(f[1]), ParseDecimal(f[2]),
+               ParseDecimal(f[3]), ParseDecimal(f[4]), ParseDecimal64(f[5])};
     if (b.open > 0 && b.high >= b.low && b.low > 0) bars[b.date] = b;
   }
   return bars;
@@ -89,7 +89,8 @@ std::map<int, std::string> TrainingNotes(const fs::path& out) {
 // A notes file the service could serve: a plain name inside DB/.
 bool IsPlainName(const std::string& name) {
   return !name.empty() && name[0] != '.' &&
-         name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-.") ==
+         name.find_first_not_of(
+             "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-.") ==
              std::string::npos;
 }
 
@@ -144,8 +145,8 @@ std::vector<DailyBar> HistoryBefore(const std::map<int, DailyBar>& bars, const D
 }
 
 DailyBar BarOf(const Date& date, const std::vector<Tick>& ticks) {
-  DailyBar b{date.Key(), ticks.front().price, ticks.front().price, ticks.front().price,
-             ticks.back().price, 0};
+  DailyBar b{date.Key(),          ticks.front().price, ticks.front().price,
+             ticks.front().price, ticks.back().price,  0};
   for (const Tick& t : ticks) {
     b.high = std::max(b.high, t.price);
     b.low = std::min(b.low, t.price);
@@ -192,9 +193,9 @@ std::string FileOfDay(const std::vector<T>& files, const Date& day, bool folder,
   *found = nullptr;
   for (const T& f : files) {
     if (!f.date && folder)
-      return SourceMessage(f.file, 0,
-                           std::string("no date in its title or name: cannot tell which day's ") +
-                               what + " it is");
+      return SourceMessage(
+          f.file, 0,
+          std::string("no date in its title or name: cannot tell which day's ") + what + " it is");
     if (f.date && !(*f.date == day)) {
       if (folder) continue;
       return SourceMessage(f.file, 0,
@@ -203,8 +204,9 @@ std::string FileOfDay(const std::vector<T>& files, const Date& day, bool folder,
                                ": a file of another date");
     }
     if (*found != nullptr)
-      return SourceMessage(f.file, 0, std::string("a second ") + what + " of " + day.Text('-') +
-                                          " besides " + (*found)->file);
+      return SourceMessage(
+          f.file, 0,
+          std::string("a second ") + what + " of " + day.Text('-') + " besides " + (*found)->file);
     *found = &f;
   }
   return "";
@@ -214,6 +216,145 @@ struct BuiltDay {
   GeneratedDay day;
   std::string catalogueLine;
 };
+
+// The day's reference: --reference, else the settlement of the trading day just
+// before, else that day's close, else the opening price; and where it came from.
+std::pair<int32_t, std::string> Reference(const ImportRequest& request, const DailyHistory& daily,
+                                          const DaySession& session,
+                                          const std::vector<DailyBar>& history) {
+  if (request.reference) return {*request.reference, "given"};
+  const auto s = PreviousSettlement(daily, session.date, session.month);
+  if (s && (history.empty() || !(s->date < DateOfKey(history.back().date))))
+    return {s->price, "settlement of " + s->date.Text('-')};
+  if (!history.empty())
+    return {history.back().close, "close of " + DateOfKey(history.back().date).Text('-') +
+                                      ", no settlement in a daily history file"};
+  return {session.ticks.front().price,
+          "the opening price: no daily history file and no day before"};
+}
+
+// One day from its session and the other sources; what it holds and lacks goes
+// to the report. `bars` (the day bars known so far) gains the day's own.
+std::string BuildDay(const ImportRequest& request, const ImportSources& sources,
+                     DaySession& session, const FuturesTrades& trades,
+                     std::map<int, DailyBar>& bars, std::vector<std::string>* report,
+                     BuiltDay* built) {
+  const Date d = session.date;
+  const std::string label = d.Text('-') + ": ";
+  const bool folder = request.folder.has_value();
+  const CashIndex* index = nullptr;
+  const OrderStatistics* statistics = nullptr;
+  if (std::string error = FileOfDay(sources.indexes, d, folder, "index file", &index);
+      !error.empty())
+    return error;
+  if (std::string error = FileOfDay(sources.statistics, d, folder, "order statistics", &statistics);
+      !error.empty())
+    return error;
+
+  GeneratedDay& day = built->day;
+  day.date = d;
+  day.fineIndexData = d.Key() >= 20110117;
+  day.history = HistoryBefore(bars, d, session.ticks.front().price);
+  const auto [reference, referenceFrom] = Reference(request, sources.daily, session, day.history);
+  day.futuresReference = reference;
+  QuoteFromTrades(session.ticks, day.futuresReference);
+  day.ticks = std::move(session.ticks);
+  day.bar = BarOf(d, day.ticks);
+  bars[d.Key()] = day.bar;
+
+  char line[256];
+  std::snprintf(line, sizeof line,
+                "%s%s %s, %zu trades, %" PRId64 " lots, %s-%s, reference %d (%s)", label.c_str(),
+                kImportedProduct, session.month.c_str(), day.ticks.size(), day.bar.volume,
+                Clock(day.ticks.front().time).c_str(), Clock(day.ticks.back().time).c_str(),
+                day.futuresReference, referenceFrom.c_str());
+  report->push_back(line);
+  if (session.outsideRows > 0 || trades.spreadRows > 0)
+    report->push_back(label + "left out " + std::to_string(session.outsideRows) +
+                      " rows outside the day session and " + std::to_string(trades.spreadRows) +
+                      " calendar-spread rows");
+  if (index != nullptr) {
+    FillIndexSeries(*index, statistics, &day);
+    std::string sectors;
+    if (!day.electronic.empty()) sectors += ", electronic";
+    if (!day.financial.empty()) sectors += ", financial";
+    report->push_back(label + "index " + std::to_string(day.index.size()) + " times" + sectors +
+                      (statistics != nullptr ? ", order statistics" : ""));
+    if (day.electronic.empty() || day.financial.empty())
+      report->push_back(label + "the index file lacks a sector: its pane has no data");
+    if (statistics == nullptr)
+      report->push_back(label +
+                        "no order statistics file: the market summary's order figures "
+                        "stay 0");
+  } else {
+    report->push_back(label + "no index file: the index, sector and spread panes have no data");
+    if (statistics != nullptr)
+      report->push_back(label + statistics->file + " not used: statistics need the index file");
+  }
+  day.pattern = ClassifyDay(day);
+  built->catalogueLine = CatalogueLine(day);
+  return "";
+}
+
+// Writes the days into a temporary folder inside the data folder, then moves
+// them into place with their catalogue lines; a replaced generated day's book
+// and training notes go.
+std::string StoreDays(const std::vector<BuiltDay>& days, const fs::path& out,
+                      std::vector<std::string>* report) {
+  std::error_code ec;
+  fs::create_directories(out, ec);
+  if (ec) return "cannot create " + out.string() + ": " + ec.message();
+  Staging staging(out);
+  if (std::string error = staging.Create(); !error.empty()) return error;
+  std::map<std::string, std::string> catalogue;
+  for (const BuiltDay& b : days) {
+    if (std::string error = WriteDayFiles(b.day, staging.path(), false, ""); !error.empty())
+      return error;
+    const Date& d = b.day.date;
+    const uintmax_t size = fs::file_size(
+        staging.path() / "DATA" / ArchiveWriter::DayArchiveName(d.year, d.month, d.day), ec);
+    if (!ec && size < kSmallestDownload)
+      report->push_back(d.Text('-') + ": the day archive has only " + std::to_string(size) +
+                        " bytes; the trainer's download takes one under 50000 bytes for a "
+                        "missing day (open it as a file instead)");
+    catalogue[d.Text('/')] = b.catalogueLine;
+  }
+  for (const char* sub : {"DATA", "TICKDATA", "DB", "TREND"}) {
+    fs::create_directories(out / sub, ec);
+    if (ec) return "cannot create " + (out / sub).string() + ": " + ec.message();
+  }
+
+  const std::map<int, std::string> training = TrainingNotes(out);
+  std::set<int> dropped;
+  for (const BuiltDay& b : days) {
+    const Date& d = b.day.date;
+    const auto notes = training.find(d.Key());
+    if (notes == training.end()) continue;
+    // A generated day has its book; the notes written for its trades go with it.
+    if (fs::exists(out / "TICKDATA" / ArchiveWriter::BookArchiveName(d.year, d.month, d.day), ec)) {
+      dropped.insert(d.Key());
+      report->push_back(d.Text('-') + ": the training notes " + notes->second +
+                        " of the generated day it replaces are removed with it");
+    } else {
+      report->push_back(d.Text('-') + ": keeps its training notes " + notes->second);
+    }
+  }
+  for (const BuiltDay& b : days) {
+    const Date& d = b.day.date;
+    const std::string names[] = {"DATA/" + ArchiveWriter::DayArchiveName(d.year, d.month, d.day),
+                                 "DATA/" + ArchiveWriter::KLineArchiveName(d.year, d.month, d.day),
+                                 "TREND/" + d.Text('_') + ".txt"};
+    for (const std::string& name : names) {
+      fs::rename(staging.path() / name, out / name, ec);
+      if (ec) return "cannot move " + name + " into " + out.string() + ": " + ec.message();
+    }
+    // A generated day's book would replace the imported trades when loaded.
+    fs::remove(out / "TICKDATA" / ArchiveWriter::BookArchiveName(d.year, d.month, d.day), ec);
+  }
+  if (std::string error = MergeByDate(out / kCatalogueFile, catalogue); !error.empty())
+    return error;
+  return DropTrainingDays(out, dropped, training);
+}
 
 }  // namespace
 
@@ -245,7 +386,8 @@ std::string ParseImportRequest(const std::map<std::string, std::string>& o, Impo
   if (o.count("month")) {
     const std::string& m = o.at("month");
     const bool monthly = m.size() == 6;
-    const bool weekly = m.size() == 8 && m[6] == 'W' && std::isdigit(static_cast<unsigned char>(m[7]));
+    const bool weekly =
+        m.size() == 8 && m[6] == 'W' && std::isdigit(static_cast<unsigned char>(m[7]));
     if ((!monthly && !weekly) ||
         m.substr(0, 6).find_first_not_of("0123456789") != std::string::npos)
       return "bad --month (YYYYMM, or YYYYMMWn for a weekly contract): " + m;
@@ -259,7 +401,6 @@ std::string Import(const ImportRequest& request, std::vector<std::string>* repor
   std::string error = request.folder ? ReadFolderSources(*request.folder, &sources) : "";
   if (error.empty()) error = ReadNamedSources(request.files, &sources);
   if (!error.empty()) return error;
-  const bool folder = request.folder.has_value();
 
   // Every file's day session, oldest day first.
   std::vector<std::pair<DaySession, const FuturesTrades*>> sessions;
@@ -276,146 +417,30 @@ std::string Import(const ImportRequest& request, std::vector<std::string>* repor
   std::sort(sessions.begin(), sessions.end(),
             [](const auto& a, const auto& b) { return a.first.date < b.first.date; });
 
-  const std::map<int, std::string> training = TrainingNotes(request.out);
   std::map<int, DailyBar> bars = CatalogueBars(request.out);
   for (const auto& [key, bar] : DailyBars(sources.daily)) bars[key] = bar;
-
-  std::vector<BuiltDay> days;
-  for (auto& [session, trades] : sessions) {
-    const Date d = session.date;
-    const std::string label = d.Text('-') + ": ";
-
-    GeneratedDay day;
-    day.date = d;
-    day.fineIndexData = d.Key() >= 20110117;
-
-    std::string referenceFrom;
-    const std::vector<DailyBar> history = HistoryBefore(bars, d, session.ticks.front().price);
-    if (request.reference) {
-      day.futuresReference = *request.reference;
-      referenceFrom = "given";
-    } else if (auto s = PreviousSettlement(sources.daily, d, session.month);
-               s && (history.empty() || !(s->date < DateOfKey(history.back().date)))) {
-      // Only the settlement of the trading day just before counts.
-      day.futuresReference = s->price;
-      referenceFrom = "settlement of " + s->date.Text('-');
-    } else if (!history.empty()) {
-      day.futuresReference = history.back().close;
-      referenceFrom = "close of " + DateOfKey(history.back().date).Text('-') +
-                      ", no settlement in a daily history file";
-    } else {
-      day.futuresReference = session.ticks.front().price;
-      referenceFrom = "the opening price: no daily history file and no day before";
-    }
-    QuoteFromTrades(session.ticks, day.futuresReference);
-    day.ticks = std::move(session.ticks);
-    day.bar = BarOf(d, day.ticks);
-    day.history = history;
-    bars[d.Key()] = day.bar;
-
-    const CashIndex* index = nullptr;
-    const OrderStatistics* statistics = nullptr;
-    if (error = FileOfDay(sources.indexes, d, folder, "index file", &index); !error.empty())
-      return error;
-    if (error = FileOfDay(sources.statistics, d, folder, "order statistics", &statistics);
-        !error.empty())
-      return error;
-
-    char line[256];
-    std::snprintf(line, sizeof line,
-                  "%s%s %s, %zu trades, %" PRId64 " lots, %s-%s, reference %d (%s)",
-                  label.c_str(), kImportedProduct, session.month.c_str(), day.ticks.size(),
-                  day.bar.volume, Clock(day.ticks.front().time).c_str(),
-                  Clock(day.ticks.back().time).c_str(), day.futuresReference,
-                  referenceFrom.c_str());
-    report->push_back(line);
-    if (session.outsideRows > 0 || trades->spreadRows > 0)
-      report->push_back(label + "left out " + std::to_string(session.outsideRows) +
-                        " rows outside the day session and " + std::to_string(trades->spreadRows) +
-                        " calendar-spread rows");
-    if (index != nullptr) {
-      FillIndexSeries(*index, statistics, &day);
-      std::string sectors;
-      if (!day.electronic.empty()) sectors += ", electronic";
-      if (!day.financial.empty()) sectors += ", financial";
-      report->push_back(label + "index " + std::to_string(day.index.size()) + " times" + sectors +
-                        (statistics != nullptr ? ", order statistics" : ""));
-      if (day.electronic.empty() || day.financial.empty())
-        report->push_back(label + "the index file lacks a sector: its pane has no data");
-      if (statistics == nullptr)
-        report->push_back(label + "no order statistics file: the market summary's order "
-                                  "figures stay 0");
-    } else {
-      report->push_back(label + "no index file: the index, sector and spread panes have no data");
-      if (statistics != nullptr)
-        report->push_back(label + statistics->file + " not used: statistics need the index file");
-    }
-    day.pattern = ClassifyDay(day);
-    days.push_back({std::move(day), ""});
-    days.back().catalogueLine = CatalogueLine(days.back().day);
+  std::vector<BuiltDay> days(sessions.size());
+  for (size_t i = 0; i < sessions.size(); ++i) {
+    error =
+        BuildDay(request, sources, sessions[i].first, *sessions[i].second, bars, report, &days[i]);
+    if (!error.empty()) return error;
   }
-  if (folder) {
+  if (request.folder) {
+    auto imported = [&days](const Date& date) {
+      return std::any_of(days.begin(), days.end(),
+                         [&](const BuiltDay& b) { return b.day.date == date; });
+    };
     for (const CashIndex& i : sources.indexes)
-      if (std::none_of(days.begin(), days.end(), [&](const BuiltDay& b) { return b.day.date == *i.date; }))
+      if (!imported(*i.date))
         report->push_back(i.file + " not used: no trade file of " + i.date->Text('-'));
     for (const OrderStatistics& s : sources.statistics)
-      if (std::none_of(days.begin(), days.end(), [&](const BuiltDay& b) { return b.day.date == *s.date; }))
+      if (!imported(*s.date))
         report->push_back(s.file + " not used: no trade file of " + s.date->Text('-'));
   }
 
-  // Build everything aside, then move it into place.
-  std::error_code ec;
-  fs::create_directories(request.out, ec);
-  if (ec) return "cannot create " + request.out.string() + ": " + ec.message();
-  Staging staging(request.out);
-  if (error = staging.Create(); !error.empty()) return error;
-  std::map<std::string, std::string> catalogue;
-  for (const BuiltDay& b : days) {
-    if (error = WriteDayFiles(b.day, staging.path(), false, ""); !error.empty()) return error;
-    const Date& d = b.day.date;
-    const uintmax_t size = fs::file_size(
-        staging.path() / "DATA" / ArchiveWriter::DayArchiveName(d.year, d.month, d.day), ec);
-    if (!ec && size < kSmallestDownload)
-      report->push_back(d.Text('-') + ": the day archive has only " + std::to_string(size) +
-                        " bytes; the trainer's download takes one under 50000 bytes for a "
-                        "missing day (open it as a file instead)");
-    catalogue[d.Text('/')] = b.catalogueLine;
-  }
-  for (const char* sub : {"DATA", "TICKDATA", "DB", "TREND"}) {
-    fs::create_directories(request.out / sub, ec);
-    if (ec) return "cannot create " + (request.out / sub).string() + ": " + ec.message();
-  }
-  std::set<int> dropped;
-  for (const BuiltDay& b : days) {
-    const Date& d = b.day.date;
-    const fs::path book =
-        request.out / "TICKDATA" / ArchiveWriter::BookArchiveName(d.year, d.month, d.day);
-    // A generated day has its book; the notes written for its trades go with it.
-    if (training.count(d.Key()) && fs::exists(book, ec)) {
-      dropped.insert(d.Key());
-      report->push_back(d.Text('-') + ": the training notes " + training.at(d.Key()) +
-                        " of the generated day it replaces are removed with it");
-    } else if (training.count(d.Key())) {
-      report->push_back(d.Text('-') + ": keeps its training notes " + training.at(d.Key()));
-    }
-  }
-  for (const BuiltDay& b : days) {
-    const Date& d = b.day.date;
-    const std::string names[] = {"DATA/" + ArchiveWriter::DayArchiveName(d.year, d.month, d.day),
-                                 "DATA/" + ArchiveWriter::KLineArchiveName(d.year, d.month, d.day),
-                                 "TREND/" + d.Text('_') + ".txt"};
-    for (const std::string& name : names) {
-      fs::rename(staging.path() / name, request.out / name, ec);
-      if (ec) return "cannot move " + name + " into " + request.out.string() + ": " + ec.message();
-    }
-    // A generated day's book would replace the imported trades when loaded.
-    fs::remove(request.out / "TICKDATA" / ArchiveWriter::BookArchiveName(d.year, d.month, d.day),
-               ec);
-  }
-  if (error = MergeByDate(request.out / kCatalogueFile, catalogue); !error.empty()) return error;
-  if (error = DropTrainingDays(request.out, dropped, training); !error.empty()) return error;
-  report->push_back("imported " + std::to_string(days.size()) + (days.size() == 1 ? " day" : " days") +
-                    " into " + request.out.string());
+  if (error = StoreDays(days, request.out, report); !error.empty()) return error;
+  report->push_back("imported " + std::to_string(days.size()) +
+                    (days.size() == 1 ? " day" : " days") + " into " + request.out.string());
   return "";
 }
 

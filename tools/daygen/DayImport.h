@@ -12,10 +12,10 @@
 namespace kestrel::daygen {
 
 struct ImportRequest {
-  NamedSources files;                              // --futures FILE with its --index, --stats, --daily
-  std::optional<std::filesystem::path> folder;     // --futures-dir: every file in it
-  std::optional<int32_t> reference;                // --reference: the futures reference price
-  std::optional<std::string> month;                // --month: the contract month to replay
+  NamedSources files;                           // --futures FILE with its --index, --stats, --daily
+  std::optional<std::filesystem::path> folder;  // --futures-dir: every file in it
+  std::optional<int32_t> reference;             // --reference: the futures reference price
+  std::optional<std::string> month;             // --month: the contract month to replay
   std::filesystem::path out;
 };
 

@@ -15,7 +15,8 @@ std::string Quoted(const std::string& cell) {
 
 bool ParseTradeTime(std::string_view cell, int32_t* time, bool* hundredths) {
   if (cell.size() < 5 || cell.size() > 8) return false;
-  if (!std::all_of(cell.begin(), cell.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+  if (!std::all_of(cell.begin(), cell.end(),
+                   [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
     return false;
   const bool cc = cell.size() >= 7;
   std::string digits(static_cast<size_t>(cc ? 8 : 6) - cell.size(), '0');
@@ -33,9 +34,10 @@ std::string ParseFuturesTrades(const SourceText& text, std::string_view product,
   *out = FuturesTrades{text.name, {}, 0};
   const std::optional<SourceTable> table = FindTable(text, "成交時間");
   if (!table) {
-    return SourceMessage(text.name, text.lines.empty() ? 0 : 1,
-                         "no header with 成交時間: expected the futures exchange's daily trade "
-                         "file (成交日期,商品代號,到期月份(週別),成交時間,成交價格,成交數量(B+S),...)");
+    return SourceMessage(
+        text.name, text.lines.empty() ? 0 : 1,
+        "no header with 成交時間: expected the futures exchange's daily trade "
+        "file (成交日期,商品代號,到期月份(週別),成交時間,成交價格,成交數量(B+S),...)");
   }
   const struct {
     const char* what;

@@ -18,8 +18,8 @@ struct TradeRow {
   int32_t time = 0;         // HHMMSScc
   bool hundredths = false;  // the file gave them (eight-digit times)
   int32_t price = 0;
-  int32_t volume = 0;       // lots of one side: the file's B+S halved
-  bool auction = false;     // '*': the opening auction's one aggregated row
+  int32_t volume = 0;    // lots of one side: the file's B+S halved
+  bool auction = false;  // '*': the opening auction's one aggregated row
 };
 
 // The rows of one product in a trade file, in file order.

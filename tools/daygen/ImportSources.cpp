@@ -55,8 +55,7 @@ std::string Add(SourceKind kind, const fs::path& path, const SourceText& text,
       DailyHistory daily;
       std::string error = ParseDailyHistory(text, kImportedProduct, &daily);
       if (error.empty())
-        sources->daily.rows.insert(sources->daily.rows.end(), daily.rows.begin(),
-                                   daily.rows.end());
+        sources->daily.rows.insert(sources->daily.rows.end(), daily.rows.begin(), daily.rows.end());
       if (sources->daily.file.empty()) sources->daily.file = daily.file;
       return error;
     }
@@ -73,7 +72,8 @@ std::string Add(SourceKind kind, const fs::path& path, const SourceText& text,
 SourceKind KindOf(const SourceText& text) {
   if (FindTable(text, "成交時間")) return SourceKind::Futures;
   if (FindTable(text, "累積委託買進筆數")) return SourceKind::Statistics;
-  if (FindTable(text, "發行量加權股價指數") || FindTable(text, "加權指數")) return SourceKind::Index;
+  if (FindTable(text, "發行量加權股價指數") || FindTable(text, "加權指數"))
+    return SourceKind::Index;
   if (FindTable(text, "契約")) return SourceKind::Daily;
   return SourceKind::Unknown;
 }

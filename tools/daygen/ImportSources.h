@@ -26,9 +26,9 @@ struct ImportSources {
     std::optional<Date> nameDate;  // the day the file's name gives
   };
   std::vector<Trades> futures;
-  std::vector<CashIndex> indexes;              // dated by title, else by file name
-  std::vector<OrderStatistics> statistics;     // likewise
-  DailyHistory daily;                          // the rows of every daily history file
+  std::vector<CashIndex> indexes;           // dated by title, else by file name
+  std::vector<OrderStatistics> statistics;  // likewise
+  DailyHistory daily;                       // the rows of every daily history file
 };
 
 // Files named on the command line, each of the kind its option says.

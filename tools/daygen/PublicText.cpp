@@ -97,8 +97,9 @@ std::string UnpackOneMember(const std::string& name, const std::string& bytes, s
                              " files; expected the one trade or quote file the exchanges pack");
   }
   if (!members[0].second)
-    return SourceMessage(name, 0, "the zip archive's file " + members[0].first +
-                                      " cannot be read (a damaged download?)");
+    return SourceMessage(
+        name, 0,
+        "the zip archive's file " + members[0].first + " cannot be read (a damaged download?)");
   *memberName = members[0].first;
   *member = std::move(*members[0].second);
   return "";
@@ -139,9 +140,8 @@ std::vector<std::string> SplitCsv(std::string_view line) {
 
 bool IsDashLine(std::string_view line) {
   line = Trim(line);
-  return !line.empty() &&
-         line.find_first_not_of("- ") == std::string_view::npos && line.find("--") !=
-                                                                       std::string_view::npos;
+  return !line.empty() && line.find_first_not_of("- ") == std::string_view::npos &&
+         line.find("--") != std::string_view::npos;
 }
 
 // Display columns where each run of dashes starts.
@@ -303,7 +303,8 @@ std::optional<SourceTable> FindTable(const SourceText& text, std::string_view ke
     size_t next = h + 1;
     while (next < text.lines.size() && Trim(text.lines[next].text).empty()) ++next;
     const bool fixed = next < text.lines.size() && IsDashLine(text.lines[next].text);
-    const std::vector<size_t> starts = fixed ? DashRuns(text.lines[next].text) : std::vector<size_t>{};
+    const std::vector<size_t> starts =
+        fixed ? DashRuns(text.lines[next].text) : std::vector<size_t>{};
     std::vector<std::string> header = fixed ? SplitFixed(line, starts) : SplitCsv(line);
     if (FindColumn(header, {key}) < 0) continue;
 
@@ -316,7 +317,8 @@ std::optional<SourceTable> FindTable(const SourceText& text, std::string_view ke
     for (size_t r = fixed ? next + 1 : h + 1; r < text.lines.size(); ++r) {
       const SourceLine& l = text.lines[r];
       if (Trim(l.text).empty()) continue;
-      table.rows.push_back({l.number, fixed ? SplitFixed(l.text, starts) : SplitCsv(l.text), l.ended});
+      table.rows.push_back(
+          {l.number, fixed ? SplitFixed(l.text, starts) : SplitCsv(l.text), l.ended});
     }
     return table;
   }

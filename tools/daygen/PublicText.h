@@ -13,9 +13,9 @@ namespace kestrel::daygen {
 
 // One line of a downloaded exchange file, as UTF-8 text without its line end.
 struct SourceLine {
-  int number = 0;      // 1-based
+  int number = 0;  // 1-based
   std::string text;
-  bool ended = true;   // false for a last line the file cuts off without a line end
+  bool ended = true;  // false for a last line the file cuts off without a line end
 };
 
 // A downloaded file's text: the name messages call it by, and its lines.

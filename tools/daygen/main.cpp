@@ -14,16 +14,17 @@
 namespace {
 
 void Usage() {
-  std::fprintf(stderr,
-               "usage:\n"
-               "  kestrel-daygen generate --from YYYY-MM-DD --to YYYY-MM-DD --seed N --out DIR\n"
-               "                          [--pattern random|rising|falling|oscillating|"
-               "long-squeeze|short-squeeze] [--training N]\n"
-               "  kestrel-daygen import --futures FILE [--index FILE] [--stats FILE] [--daily FILE]\n"
-               "                        [--reference PRICE] [--month YYYYMM] --out DIR\n"
-               "  kestrel-daygen import --futures-dir DIR [--daily FILE] [--month YYYYMM] --out DIR\n"
-               "  kestrel-daygen pack DIR ARCHIVE\n"
-               "  kestrel-daygen unpack ARCHIVE DIR\n");
+  std::fprintf(
+      stderr,
+      "usage:\n"
+      "  kestrel-daygen generate --from YYYY-MM-DD --to YYYY-MM-DD --seed N --out DIR\n"
+      "                          [--pattern random|rising|falling|oscillating|"
+      "long-squeeze|short-squeeze] [--training N]\n"
+      "  kestrel-daygen import --futures FILE [--index FILE] [--stats FILE] [--daily FILE]\n"
+      "                        [--reference PRICE] [--month YYYYMM] --out DIR\n"
+      "  kestrel-daygen import --futures-dir DIR [--daily FILE] [--month YYYYMM] --out DIR\n"
+      "  kestrel-daygen pack DIR ARCHIVE\n"
+      "  kestrel-daygen unpack ARCHIVE DIR\n");
 }
 
 // --key value pairs; false on a malformed or unknown option.
@@ -67,10 +68,10 @@ int main(int argc, char** argv) {
     if (error.empty()) error = Generate(request);
   } else if (command == "import") {
     std::map<std::string, std::string> o;
-    if (!ParseOptions(argc, argv, 2,
-                      {"futures", "futures-dir", "index", "stats", "daily", "reference", "month",
-                       "out"},
-                      &o)) {
+    if (!ParseOptions(
+            argc, argv, 2,
+            {"futures", "futures-dir", "index", "stats", "daily", "reference", "month", "out"},
+            &o)) {
       Usage();
       return 2;
     }
