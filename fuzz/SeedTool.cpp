@@ -181,5 +181,20 @@ int main(int argc, char** argv) {
   ok = Write(replies / "download.txt", Reply({name, shortStored, shortStored, "2013/05/03,", kLines,
                                               ArchiveWriter::BookArchive(shortBook)})) &&
        ok;
+
+  // A day's trade file as the futures exchange packs it (the script writes the
+  // plain text layouts).
+  const std::string trades = Utf8ToCp950(
+      "成交日期,商品代號,到期月份(週別),成交時間,成交價格,成交數量(B+S),近月價格,遠月價格,"
+      "開盤集合競價 \r\n"
+      "20210804,TX     ,202108     ,150000,17180,40,-,-,*\r\n"
+      "20210805,TX     ,202108     ,084500,17200,600,-,-,*\r\n"
+      "20210805,TX     ,202108     ,084500,17201,2,-,-, \r\n"
+      "20210805,TX     ,202108/202109,084501,-35,4,17250,17215, \r\n"
+      "20210805,TX     ,202109     ,084502,17170,20,-,-, \r\n"
+      "20210805,TX     ,202108     ,134500,17220,10,-,-, \r\n");
+  fs::create_directories(out / "exchange-files", ec);
+  ok = Write(out / "exchange-files" / "trades.zip", ArchiveWriter::Zip({{"trades.csv", trades}})) &&
+       ok;
   return ok ? 0 : 1;
 }

@@ -119,6 +119,30 @@ printf 'short,line\r\n\r\nlast-without-end' >"$out/trade-history/odd-lines.dat"
 printf '[#] 090000\r\nfirst note\r\n[#end]\r\n[#] 09:10:00\r\nopen note\r\n' \
   >"$out/training-notes/hand-written.txt"
 
+# The exchanges' public files: an older trade file with hundredths, the
+# fixed-width layout of about 2000, the index, the order statistics and the
+# daily history (the zipped current layout comes from kestrel-fuzz-seeds).
+x=$out/exchange-files
+mkdir -p "$x"
+printf '%s\n' '交易日期,商品代號,到期月份(週別),成交時間,成交價格,成交數量(B+S),近月價格,遠月價格' \
+  '20100302,TX     ,201003     ,08450012,7700,20,-,-' '20100302,TX     ,201003     ,08450087,7701,2,-,-' \
+  | crlf | big5 >"$x/old.rpt"
+printf '%s\n' '交易日期  商品代號  交割月份  成交時間  成交價格  成交數量(B+S)' \
+  '--------  --------  --------  --------  --------  -------------' \
+  '20000105  TX        200001    084502    8450      4' '20000105  TX        200001    084502    8452      2' \
+  | crlf | big5 >"$x/fixed-width.txt"
+printf '%s\n' '"110年08月05日 每5秒指數統計"' '"時間","金融保險類指數","發行量加權股價指數","電子類指數"' \
+  '"09:00:00","1,520.25","17,526.28","850.50"' '="09:00:05","1,521.00","17,530.01","851.00"' '"說明："' \
+  | crlf | big5 >"$x/index.csv"
+printf '%s\n' '"110年08月05日每5秒委託成交統計"' \
+  '"時間","累積委託買進筆數","累積委託買進數量","累積委託賣出筆數","累積委託賣出數量","累積成交筆數","累積成交數量","累積成交金額(百萬元)"' \
+  '"09:00:00","1,000","20,000","1,100","22,000","0","0","0"' \
+  '"09:00:10","3,000","60,000","3,300","66,000","500","4,000","1,234.56"' | crlf | big5 >"$x/statistics.csv"
+printf '%s\n' '交易日期,契約,到期月份(週別),開盤價,最高價,最低價,收盤價,成交量,結算價,交易時段' \
+  '2021/08/03,TX,202108     ,17100,17200,17050,17180,90000,17182,一般' \
+  '2021/08/03,TX,202108     ,17170,17190,17150,17160,20000,-,盤後' \
+  '2021/08/04,TX,202112     ,-,-,-,-,0,17000,一般' | crlf | big5 >"$x/history.csv"
+
 # Service replies, one flow's replies apart by 0x1E.
 r=$out/service-replies
 replies 3 OK 1,2099/12/31 >"$r/login.txt"

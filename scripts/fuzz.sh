@@ -13,7 +13,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KESTREL_FUZZ_BUILD:-$root/build-fuzz}
-targets=(day-archive day-members profile deal-import trade-history training-notes service-replies)
+targets=(day-archive day-members profile deal-import trade-history training-notes service-replies
+  exchange-files)
 
 fresh=0
 if [ "${1:-}" = "--fresh" ]; then

@@ -153,6 +153,16 @@ TEST(DayFigures, SpreadBeforeTheFirstIndexRecordUsesTheReference) {
   EXPECT_EQ(day.spreadMax, 0);  // untouched until two records are out
 }
 
+TEST(DayFigures, ADayWithoutIndexHasNoSpread) {
+  TradingDay day = DayWithIndex(0);
+  day.indexReference = 0;
+  day.spreadNow = 5;
+  UpdateSpread(day, 17210);
+  EXPECT_EQ(day.spreadNow, 0);
+  EXPECT_EQ(day.spreadMax, 0);
+  EXPECT_FALSE(day.spreadMaxChanged);
+}
+
 TEST(DayFigures, SpreadMaxMovesOnlyOnceTwoRecordsAreReleased) {
   TradingDay day = DayWithIndex(3);
   ASSERT_TRUE(ReleaseIndexRecord(day));

@@ -189,6 +189,18 @@ TEST(TrendChart, MissingDataDrawsFrameAndGridOnly) {
       {"no session", kModeFutures, kH, false, [](TradingDay&) {}},
       {"band squeezed", kModeFutures, 40, true, [](TradingDay&) {}},
       {"no index entries", kModeIndex, kH, true, [](TradingDay&) {}},
+      // An imported day: no weighted stocks, no index file, references 0.
+      {"no stocks", kModeStock, kH, true, [](TradingDay& d) { d.stockCount = 0; }},
+      {"no index at all", kModeIndex, kH, true,
+       [](TradingDay& d) {
+         d.indexCount = d.electronicCount = d.financialCount = 0;
+         d.indexReference = 0;
+       }},
+      {"no sector at all", kModeElectronic, kH, true,
+       [](TradingDay& d) {
+         d.indexCount = d.electronicCount = d.financialCount = 0;
+         d.electronicReference = 0;
+       }},
       {"equal stock limits", kModeStock, kH, true,
        [](TradingDay& d) {
          d.stockCount = 1;

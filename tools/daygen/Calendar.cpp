@@ -11,6 +11,24 @@ int DaysInMonth(int year, int month) {
   return kDays[month - 1];
 }
 
+namespace {
+
+// Days since 1970-01-01 of a proleptic Gregorian date.
+int DayNumber(const Date& d) {
+  const int y = d.year - (d.month <= 2 ? 1 : 0);
+  const int era = (y >= 0 ? y : y - 399) / 400;
+  const int yoe = y - era * 400;
+  const int doy = (153 * (d.month + (d.month > 2 ? -3 : 9)) + 2) / 5 + d.day - 1;
+  const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+}  // namespace
+
+int DaysBetween(const Date& from, const Date& to) {
+  return DayNumber(to) - DayNumber(from);
+}
+
 Date Date::Next() const {
   Date d = *this;
   if (++d.day > DaysInMonth(d.year, d.month)) {

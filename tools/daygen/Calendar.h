@@ -23,6 +23,9 @@ struct Date {
 
 int DaysInMonth(int year, int month);
 
+// Days from one date to another (negative when `to` is earlier).
+int DaysBetween(const Date& from, const Date& to);
+
 // Weekdays that are not one of the fixed holidays.
 bool IsTradingDay(const Date& d);
 

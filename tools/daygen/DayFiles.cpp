@@ -72,20 +72,31 @@ std::vector<ArchiveMember> DayMembers(const GeneratedDay& day) {
   Line(dayk, "%08d,%d,%d,%d,%d,%" PRId64, b.date, b.open, b.high, b.low, b.close, b.volume);
   members.push_back({"DAYK.DAT", std::move(dayk)});
 
-  std::string tx, txe, txf;
   const char* timeFormat = day.fineIndexData ? "%06d" : "%04d";
-  for (size_t i = 0; i < day.index.size(); ++i) {
-    const IndexRecord& r = day.index[i];
+  std::string tx;
+  for (const IndexRecord& r : day.index) {
     char time[16];
     std::snprintf(time, sizeof time, timeFormat, r.time);
     Line(tx, "%s,%.2f,%.0f,%.0f,%.0f,%.0f,%.0f,%.0f,%.2f", time, r.value, r.buyCount, r.buyQuantity,
          r.sellCount, r.sellQuantity, r.tradeCount, r.tradeQuantity, r.tradeValue);
-    Line(txe, "%s,%.2f", time, day.electronic[i].value);
-    Line(txf, "%s,%.2f", time, day.financial[i].value);
   }
+  // A day without an index still has the member, empty; the sector members
+  // are left out when there is no series (the loader does not need them).
   members.push_back({"TX.DAT", std::move(tx)});
-  members.push_back({"TXE.DAT", std::move(txe)});
-  members.push_back({"TXF.DAT", std::move(txf)});
+  const struct {
+    const char* name;
+    const std::vector<SectorRecord>& records;
+  } sectors[] = {{"TXE.DAT", day.electronic}, {"TXF.DAT", day.financial}};
+  for (const auto& sector : sectors) {
+    if (sector.records.empty()) continue;
+    std::string text;
+    for (const SectorRecord& r : sector.records) {
+      char time[16];
+      std::snprintf(time, sizeof time, timeFormat, r.time);
+      Line(text, "%s,%.2f", time, r.value);
+    }
+    members.push_back({sector.name, std::move(text)});
+  }
 
   std::string list;
   for (const StockDay& s : day.stocks) {

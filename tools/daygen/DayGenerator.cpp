@@ -1,14 +1,13 @@
 #include "DayGenerator.h"
 
 #include <algorithm>
-#include <cinttypes>
-#include <cstdio>
 #include <deque>
 #include <future>
 #include <map>
 #include <memory>
 
 #include "DayFiles.h"
+#include "DayOutput.h"
 #include "TrainingNotes.h"
 #include "common/Decimal.h"
 #include "common/FileUtil.h"
@@ -17,92 +16,6 @@
 namespace kestrel::daygen {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// The files the practice service reads.
-constexpr const char* kCatalogueFile = "catalogue.txt";
-constexpr const char* kTrainingFile = "training.txt";
-
-std::string Slashed(const Date& d) {
-  return d.Text('/');
-}
-
-std::string CatalogueLine(const GeneratedDay& day) {
-  const DailyBar& b = day.bar;
-  char buf[160];
-  std::snprintf(buf, sizeof buf, "%s,%d,%d,%d,%d,%" PRId64 ",%d,%d,", Slashed(day.date).c_str(),
-                b.open, b.high, b.low, b.close, b.volume, b.close - day.futuresReference,
-                b.high - b.low);
-  return buf + std::to_string(MainPatternCode(ClassifyDay(day))) + "," +
-         std::to_string(SecondaryPatternCode(day));
-}
-
-// The minute trend the service draws its day pictures from: "HHMM,price,volume"
-// with the price at the end of each minute, 08:46 to 13:45.
-std::string TrendFile(const GeneratedDay& day) {
-  std::string text;
-  for (const MinuteBar& b : MinuteBars(day.ticks, 1)) {
-    const int start = b.time / 100;  // HHMM of the minute's start
-    int hh = start / 100, mm = start % 100 + 1;
-    if (mm == 60) {
-      mm = 0;
-      ++hh;
-    }
-    char line[64];
-    std::snprintf(line, sizeof line, "%02d%02d,%d,%d\n", hh, mm, b.close, b.volume);
-    text += line;
-  }
-  return text;
-}
-
-// Lines of a date-keyed list file, merged with new ones (same date replaced),
-// written back in date order.
-std::string MergeByDate(const fs::path& file, const std::map<std::string, std::string>& lines) {
-  std::map<std::string, std::string> all;
-  if (auto old = ReadWholeFile(file)) {
-    size_t start = 0;
-    while (start < old->size()) {
-      size_t end = old->find('\n', start);
-      if (end == std::string::npos) end = old->size();
-      std::string line = old->substr(start, end - start);
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (!line.empty()) all[line.substr(0, line.find(','))] = line;
-      start = end + 1;
-    }
-  }
-  for (const auto& [date, line] : lines) all[date] = line;
-  std::string text;
-  for (const auto& [date, line] : all) text += line + "\n";
-  return WriteFileAtomically(file, text);
-}
-
-std::string WriteArchive(const fs::path& path, const std::string& bytes) {
-  if (bytes.empty()) return "cannot build " + path.string();
-  return WriteFileAtomically(path, bytes);
-}
-
-// The archives of one day and, for a training day, its notes.
-std::string WriteDay(const GeneratedDay& day, const fs::path& out, const std::string& notesFile) {
-  const Date& d = day.date;
-  std::string error =
-      WriteArchive(out / "DATA" / ArchiveWriter::DayArchiveName(d.year, d.month, d.day),
-                   ArchiveWriter::DayArchive(DayMembers(day)));
-  if (error.empty())
-    error = WriteArchive(out / "DATA" / ArchiveWriter::KLineArchiveName(d.year, d.month, d.day),
-                         ArchiveWriter::KLineArchive(KLineMembers(day)));
-  if (error.empty())
-    error = WriteArchive(out / "TICKDATA" / ArchiveWriter::BookArchiveName(d.year, d.month, d.day),
-                         ArchiveWriter::BookArchive(BookMembers(day)));
-  if (error.empty())
-    error = WriteFileAtomically(out / "TREND" / (d.Text('_') + ".txt"), TrendFile(day));
-  if (error.empty() && !notesFile.empty())
-    error =
-        WriteFileAtomically(out / "DB" / notesFile, FormatTrainingNotes(WriteTrainingNotes(day)));
-  return error;
-}
-
-}  // namespace
 
 std::string ParseGenerateRequest(const std::map<std::string, std::string>& o, GenerateRequest* r) {
   for (const char* key : {"from", "to", "seed", "out"})
@@ -164,18 +77,18 @@ std::string Generate(const GenerateRequest& request) {
   for (size_t i = 0; i < days.size(); ++i) {
     const Date d = days[i];
     auto day = std::make_shared<const GeneratedDay>(model.Generate(d, request.pattern));
-    catalogue[Slashed(d)] = CatalogueLine(*day);
+    catalogue[d.Text('/')] = CatalogueLine(*day);
     std::string notesFile;
     if (training[i]) {
       notesFile = "TRAIN_" + d.Text('_') + ".txt";
-      trainingList[Slashed(d)] = Slashed(d) + "," + notesFile + "," + DescribeTrainingDay(*day);
+      trainingList[d.Text('/')] = d.Text('/') + "," + notesFile + "," + DescribeTrainingDay(*day);
     }
     if (writing.size() >= 2) {
       const std::string error = finishOldest();
       if (!error.empty()) return error;
     }
     writing.push_back(std::async(std::launch::async, [day, notesFile, &request]() {
-      return WriteDay(*day, request.out, notesFile);
+      return WriteDayFiles(*day, request.out, true, notesFile);
     }));
   }
   while (!writing.empty()) {

@@ -1,4 +1,5 @@
-// kestrel-daygen: writes practice trading days, and packs or unpacks day archives.
+// kestrel-daygen: writes practice trading days, imports real ones from the exchanges'
+// public files, and packs or unpacks day archives.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -7,18 +8,23 @@
 #include <vector>
 
 #include "DayGenerator.h"
+#include "DayImport.h"
 #include "DayPacking.h"
 
 namespace {
 
 void Usage() {
-  std::fprintf(stderr,
-               "usage:\n"
-               "  kestrel-daygen generate --from YYYY-MM-DD --to YYYY-MM-DD --seed N --out DIR\n"
-               "                          [--pattern random|rising|falling|oscillating|"
-               "long-squeeze|short-squeeze] [--training N]\n"
-               "  kestrel-daygen pack DIR ARCHIVE\n"
-               "  kestrel-daygen unpack ARCHIVE DIR\n");
+  std::fprintf(
+      stderr,
+      "usage:\n"
+      "  kestrel-daygen generate --from YYYY-MM-DD --to YYYY-MM-DD --seed N --out DIR\n"
+      "                          [--pattern random|rising|falling|oscillating|"
+      "long-squeeze|short-squeeze] [--training N]\n"
+      "  kestrel-daygen import --futures FILE [--index FILE] [--stats FILE] [--daily FILE]\n"
+      "                        [--reference PRICE] [--month YYYYMM] --out DIR\n"
+      "  kestrel-daygen import --futures-dir DIR [--daily FILE] [--month YYYYMM] --out DIR\n"
+      "  kestrel-daygen pack DIR ARCHIVE\n"
+      "  kestrel-daygen unpack ARCHIVE DIR\n");
 }
 
 // --key value pairs; false on a malformed or unknown option.
@@ -60,6 +66,20 @@ int main(int argc, char** argv) {
     GenerateRequest request;
     error = ParseGenerateRequest(o, &request);
     if (error.empty()) error = Generate(request);
+  } else if (command == "import") {
+    std::map<std::string, std::string> o;
+    if (!ParseOptions(
+            argc, argv, 2,
+            {"futures", "futures-dir", "index", "stats", "daily", "reference", "month", "out"},
+            &o)) {
+      Usage();
+      return 2;
+    }
+    ImportRequest request;
+    error = ParseImportRequest(o, &request);
+    std::vector<std::string> report;
+    if (error.empty()) error = Import(request, &report);
+    for (const std::string& line : report) std::printf("%s\n", line.c_str());
   } else if (command == "pack" && argc == 4) {
     error = PackDayArchive(argv[2], argv[3]);
   } else if (command == "unpack" && argc == 4) {

@@ -86,6 +86,13 @@ void UpdateBuckets(TradingDay& day, int32_t price, int32_t volume, int32_t bucke
 }
 
 void UpdateSpread(TradingDay& day, int32_t price) {
+  // A day without index data (an imported day whose index file was not at
+  // hand) has no spread: measuring the price against a reference of 0 would
+  // show the whole price as one.
+  if (day.indexCount <= 0) {
+    day.spreadNow = 0;
+    return;
+  }
   const int32_t cursor = std::clamp(day.indexCursor, 0, TradingDay::kIndexCapacity);
   // Against the latest released record; an empty line has no value.
   const int32_t latest = PreviousIndexEntry(day, cursor);
