@@ -109,7 +109,6 @@ class OnlineCommands : public QObject {
 
   // The day last picked on the calendar; the calendar opens on it next time.
   const std::optional<ChosenDay>& LastChosenDay() const { return chosenDay_; }
-  void ForgetChosenDay() { chosenDay_.reset(); }
   // The user-interface thread's fetcher (for commands of other windows).
   Fetcher& CommandFetcher() { return fetcher_; }
   TrainerContext& Context() { return context_; }
