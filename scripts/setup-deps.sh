@@ -9,6 +9,7 @@ packages=(
   zlib1g-dev libminizip-dev
   libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev libsodium-dev libgif-dev
   xvfb xauth xdotool imagemagick fonts-noto-cjk fonts-liberation
+  qt6-translations-l10n
   # clang and its libFuzzer, for the fuzz targets (./test.sh runs them briefly)
   clang libclang-rt-14-dev
 )
