@@ -219,8 +219,9 @@ int main(int argc, char** argv) {
   const TradingDay withBook = GeneratedDay(true);
   std::printf("day: %zu ticks, platform %s\n", loaded.tickLines.size(),
               qPrintable(QGuiApplication::platformName()));
-  // An argument "heartbeat" or "playback" runs only that part (the playback
-  // alone then starts colder: its figures run a few ms higher).
+  // An argument "heartbeat", "playback", "ladder" or "all" (the whole window
+  // only) runs only that part (the playback alone then starts colder: its
+  // figures run a few ms higher).
   const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
   WindowSettings topDown, bottomUp, charts;
   bottomUp.scrollType = 1;
@@ -289,6 +290,10 @@ int main(int argc, char** argv) {
   everything.panels = {kCmdFastLadder, kCmdAccountWindow};
   WindowSettings everything8 = everything;
   everything8.speedCommand = kCmdSpeed8;
+  if (only == "all") {  // the whole window alone (for a profiler)
+    HeartbeatDay(root / "work", withBook, everything);
+    HeartbeatDay(root / "work", withBook, everything8);
+  }
   if (only.isEmpty() || only == "heartbeat") {
     for (const WindowSettings& s : {topDown, bottomUp, stocks, charts, klines, klines16})
       HeartbeatDay(root / "work", loaded, s);
