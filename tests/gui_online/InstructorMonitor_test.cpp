@@ -84,9 +84,11 @@ TEST_F(InstructorMonitorTest, TheCommandOpensOneMonitorWhoseListFollowsTheClass)
     EXPECT_EQ(r.number, "0" + std::to_string(row + 1));
     EXPECT_EQ(r.account, "student" + std::to_string(row + 1));
   }
-  // The title indicator turns with every pass of the thread.
+  // The title indicator turns with every pass of the thread (the first pass
+  // hands its refill over before its turn of the indicator).
+  ASSERT_TRUE(WaitFor([&] { return monitor->windowTitle().startsWith("講師監控視窗 "); }))
+      << monitor->windowTitle().toStdString();
   const QString title = monitor->windowTitle();
-  EXPECT_TRUE(title.startsWith("講師監控視窗 ")) << title.toStdString();
   ASSERT_TRUE(WaitFor([&] { return monitor->windowTitle() != title; }));
 
   // Students who enter show as waiting for a day; the selection stays put.

@@ -24,6 +24,7 @@
 #include "widgets/MessageBoxPrompter.h"
 #include "widgets/PlainRowStyle.h"
 #include "widgets/PlainTextDelegate.h"
+#include "widgets/ReportListStyle.h"
 
 namespace kestrel {
 
@@ -56,22 +57,14 @@ CDlgMaster::CDlgMaster(MonitorEnvironment env, MonitorSeams seams, QWidget* pare
   list_ = new QTableView(this);
   list_->setObjectName("classList");
   list_->setModel(model_);
+  ApplyRecordListStyle(*list_);
   // The list repaints every few seconds with a whole class in it: cells are
   // painted as plain text, without the style's item panels.
   list_->setItemDelegate(new PlainTextDelegate(list_));
   UsePlainRows(*list_);
-  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
-  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  list_->setShowGrid(true);
-  list_->setWordWrap(false);
   list_->setAlternatingRowColors(false);
-  list_->verticalHeader()->hide();
-  list_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  list_->verticalHeader()->setDefaultSectionSize(list_->fontMetrics().height() + 6);
   QHeaderView* header = list_->horizontalHeader();
-  header->setSectionsMovable(false);
-  header->setHighlightSections(false);
   header->setDefaultAlignment(Qt::AlignCenter);
   header->setStretchLastSection(false);
   header->setMinimumSectionSize(0);

@@ -14,6 +14,7 @@
 #include "online/CDlgDownPicture.h"
 #include "online/CDlgHisPicture.h"
 #include "online/HistoryMonthModel.h"
+#include "widgets/ReportListStyle.h"
 
 namespace kestrel {
 
@@ -54,19 +55,11 @@ CDlgQueryHis::CDlgQueryHis(HistoryQueryEnvironment env, QWidget* parent)
   list_ = new QTableView(this);
   list_->setObjectName("list");
   list_->setModel(model_);
-  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  ApplyRecordListStyle(*list_);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
-  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  list_->setShowGrid(true);
-  list_->setWordWrap(false);
   list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  list_->verticalHeader()->hide();
-  list_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  list_->verticalHeader()->setDefaultSectionSize(list_->fontMetrics().height() + 6);
   QHeaderView* header = list_->horizontalHeader();
-  header->setSectionsMovable(false);
-  header->setHighlightSections(false);
   header->setStretchLastSection(false);
   header->setMinimumSectionSize(0);
   header->setSectionResizeMode(QHeaderView::Fixed);

@@ -8,6 +8,7 @@
 
 #include "common/Prompter.h"
 #include "online/TrainingListModel.h"
+#include "widgets/ReportListStyle.h"
 
 namespace kestrel {
 
@@ -33,20 +34,12 @@ CDlgTrain::CDlgTrain(Fetcher& fetcher, const ServiceBases& bases, Prompter& prom
   list_ = new QTableView(this);
   list_->setObjectName("list");
   list_->setModel(model_);
-  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  ApplyRecordListStyle(*list_);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
-  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  list_->setShowGrid(true);
-  list_->setWordWrap(false);
   list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  list_->verticalHeader()->hide();
-  list_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  list_->verticalHeader()->setDefaultSectionSize(list_->fontMetrics().height() + 6);
   QHeaderView* header = list_->horizontalHeader();
   header->setSectionsClickable(false);
-  header->setSectionsMovable(false);
   header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  header->setHighlightSections(false);
   header->setStretchLastSection(true);
   header->resizeSection(TrainingListModel::kDate, kDateWidth);
   header->resizeSection(TrainingListModel::kDescription, kDescriptionWidth);

@@ -13,6 +13,7 @@
 #include "trading/HistoryTableModel.h"
 #include "trading/ShadedButton.h"
 #include "trading/TradeHistory.h"
+#include "widgets/ReportListStyle.h"
 
 namespace kestrel {
 
@@ -50,16 +51,8 @@ CDlgTradeHistory::CDlgTradeHistory(const std::filesystem::path& diaryFolder, Pro
   list_ = new QTableView(this);
   list_->setObjectName("historyList");
   list_->setModel(model_);
-  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  list_->setShowGrid(true);
-  list_->setWordWrap(false);
-  list_->verticalHeader()->hide();
-  list_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  list_->verticalHeader()->setDefaultSectionSize(list_->fontMetrics().height() + 6);
+  ApplyRecordListStyle(*list_);
   QHeaderView* header = list_->horizontalHeader();
-  header->setSectionsMovable(false);
-  header->setHighlightSections(false);
   header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   header->setStretchLastSection(false);
   list_->setMinimumHeight(300);

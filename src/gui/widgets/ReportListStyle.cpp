@@ -15,6 +15,18 @@ void ApplyReportListStyle(QTableView& view) {
   ApplyReportListStyle(view, AppQFont(1));
 }
 
+void ApplyRecordListStyle(QTableView& view) {
+  view.setSelectionBehavior(QAbstractItemView::SelectRows);
+  view.setEditTriggers(QAbstractItemView::NoEditTriggers);
+  view.setShowGrid(true);
+  view.setWordWrap(false);
+  view.verticalHeader()->hide();
+  view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  view.verticalHeader()->setDefaultSectionSize(view.fontMetrics().height() + 6);
+  view.horizontalHeader()->setSectionsMovable(false);
+  view.horizontalHeader()->setHighlightSections(false);
+}
+
 void ApplyReportListStyle(QTableView& view, const QFont& font) {
   view.setFont(font);
   view.setItemDelegate(new PlainTextDelegate(&view));

@@ -15,6 +15,11 @@ namespace kestrel {
 void ApplyReportListStyle(QTableView& view);
 // The same look in another font; rows are as high as its line.
 void ApplyReportListStyle(QTableView& view, const QFont& font);
+// The look of the dialogs' record lists (trade history, training days,
+// historical months, the class): full-row selection, grid lines, no editing,
+// no word wrap, no row header, rows a little higher than a line, a header
+// whose columns neither move nor light up.
+void ApplyRecordListStyle(QTableView& view);
 // Paints the list on `colourRef` (0x00BBGGRR, low 24 bits taken) and repaints.
 void SetListBackground(QTableView& view, int32_t colourRef);
 
