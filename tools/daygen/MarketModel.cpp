@@ -125,8 +125,8 @@ int TickVolume(Rng& rng) {
 std::vector<double> Wander(Rng& rng, double open, const std::vector<KeyPoint>& shape) {
   const double sigma = open * rng.Uniform(0.00016, 0.00026);  // points per minute
   std::vector<double> walk(kSessionMinutes + 1, 0.0);
-  // A few sudden moves a day, as news or a large order brings them; mostly
-  // with the day's trend, so that they do not turn its shape into another.
+  // A few sudden moves a day, as news or a large order brings them; with the
+  // day's trend where it has one, so that they do not turn its shape into another.
   std::vector<double> jumps(kSessionMinutes, 0.0);
   for (int k = 3 + rng.Poisson(1.0); k > 0; --k) {
     const int m = rng.Int(1, kSessionMinutes - 1);
@@ -245,7 +245,7 @@ GeneratedDay MarketModel::Generate(const Date& date, std::optional<Pattern> patt
 
   const int32_t ref = day.futuresReference;
   const int32_t limitUp = day.LimitUp(), limitDown = day.LimitDown();
-  const double gap = rng.Normal(0, 0.004);
+  const double gap = rng.Normal(0, 0.0055);
   const int32_t open =
       std::clamp(static_cast<int32_t>(std::lround(ref * (1 + gap))), limitDown + 1, limitUp);
   const double amplitude = open * rng.Uniform(0.005, 0.0095);
