@@ -128,11 +128,11 @@ std::vector<double> Wander(Rng& rng, double open, const std::vector<KeyPoint>& s
   // A few sudden moves a day, as news or a large order brings them; with the
   // day's trend where it has one, so that they do not turn its shape into another.
   std::vector<double> jumps(kSessionMinutes, 0.0);
-  for (int k = 3 + rng.Poisson(1.0); k > 0; --k) {
+  for (int k = 5 + rng.Poisson(1.0); k > 0; --k) {
     const int m = rng.Int(1, kSessionMinutes - 1);
     const double slope = ShapeAt(shape, m + 1) - ShapeAt(shape, m - 1);
     const bool up = slope == 0 ? rng.Chance(0.5) : slope > 0;
-    jumps[m] = (up ? 1 : -1) * rng.Uniform(5.5, 9);
+    jumps[m] = (up ? 1 : -1) * rng.Uniform(4.5, 7);
   }
   double logVol = rng.Normal(0, kLogVolatility);
   for (int m = 0; m < kSessionMinutes; ++m) {
