@@ -162,7 +162,7 @@ TEST(MarketModel, PatternsAreRecognisable) {
        }},
   };
   for (const Case& c : cases) {
-    for (uint64_t seed = 1; seed <= 5; ++seed) {
+    for (uint64_t seed = 1; seed <= 20; ++seed) {
       MarketModel model(seed);
       const GeneratedDay day = model.Generate({2014, 3, 3}, c.pattern);
       EXPECT_TRUE(c.holds(day)) << PatternName(c.pattern) << " seed " << seed;

@@ -8,8 +8,10 @@ namespace kestrel::daygen {
 
 namespace {
 
-constexpr int kSessionMinutes = 300;  // 08:45 to 13:45
-constexpr int kHistoryBars = 130;     // daily bars before the first generated day
+constexpr int kSessionMinutes = 300;     // 08:45 to 13:45
+constexpr int kHistoryBars = 130;        // daily bars before the first generated day
+constexpr double kLogVolatility = 0.45;  // spread of the log-volatility
+constexpr double kSideFlip = 0.21;       // chance a trade hits the other side than the last
 
 struct StockDef {
   const char* code;
@@ -54,10 +56,14 @@ struct KeyPoint {
 
 std::vector<KeyPoint> ShapeOf(Pattern p, Rng& rng) {
   switch (p) {
-    case Pattern::Rising: return {{0, 0}, {60, 0.3}, {150, 0.45}, {240, 0.8}, {299, 1.0}};
-    case Pattern::Falling: return {{0, 0}, {60, -0.3}, {150, -0.45}, {240, -0.8}, {299, -1.0}};
+    // Trends set off within half an hour, before the opening's swings can
+    // make the day look like a squeeze.
+    case Pattern::Rising: return {{0, 0}, {25, 0.2}, {90, 0.4}, {160, 0.5}, {240, 0.8}, {299, 1.0}};
+    case Pattern::Falling:
+      return {{0, 0}, {25, -0.2}, {90, -0.4}, {160, -0.5}, {240, -0.8}, {299, -1.0}};
+    // The first swing is the widest, so the day's high comes before its low.
     case Pattern::Oscillating:
-      return {{0, 0}, {40, 0.6}, {100, -0.55}, {160, 0.6}, {220, -0.55}, {270, 0.3}, {299, 0.03}};
+      return {{0, 0}, {40, 0.7}, {100, -0.5}, {160, 0.4}, {220, -0.45}, {270, 0.2}, {299, 0.06}};
     case Pattern::LongSqueeze: return {{0, 0}, {110, 0.8}, {170, 0.55}, {230, -0.2}, {299, -0.65}};
     case Pattern::ShortSqueeze: return {{0, 0}, {110, -0.8}, {170, -0.55}, {230, 0.2}, {299, 0.65}};
     case Pattern::Random: break;
@@ -98,15 +104,48 @@ int32_t ClockTime(int minuteOfSession, int centiseconds) {
   return ((hh * 100 + mm) * 100 + ss) * 100 + cc;
 }
 
+// Lots of one trade: mostly one or two, now and then a large print.
 int TickVolume(Rng& rng) {
-  if (rng.Chance(0.012)) return rng.Int(20, 150);
-  static const double kWeights[] = {0.42, 0.22, 0.14, 0.12, 0.10};
-  double r = rng.Uniform();
+  const double r = rng.Uniform();
+  if (r < 0.003) return rng.Int(20, 60);
+  if (r < 0.007) return rng.Int(6, 15);
+  static const double kWeights[] = {0.74, 0.15, 0.06, 0.03, 0.02};
+  double u = rng.Uniform();
   for (int v = 1; v <= 5; ++v) {
-    if (r < kWeights[v - 1]) return v;
-    r -= kWeights[v - 1];
+    if (u < kWeights[v - 1]) return v;
+    u -= kWeights[v - 1];
   }
   return 5;
+}
+
+// The day's wandering around its shape, one value per minute boundary: a
+// mean-reverting walk whose volatility clusters (a persistent log-volatility)
+// and now and then jumps, which gives minute returns their fat tails. It starts
+// and ends at 0 so that the day keeps the open and close of its shape.
+std::vector<double> Wander(Rng& rng, double open, const std::vector<KeyPoint>& shape) {
+  const double sigma = open * rng.Uniform(0.00016, 0.00026);  // points per minute
+  std::vector<double> walk(kSessionMinutes + 1, 0.0);
+  // A few sudden moves a day, as news or a large order brings them; with the
+  // day's trend where it has one, so that they do not turn its shape into another.
+  std::vector<double> jumps(kSessionMinutes, 0.0);
+  for (int k = 5 + rng.Poisson(1.0); k > 0; --k) {
+    const int m = rng.Int(1, kSessionMinutes - 1);
+    const double slope = ShapeAt(shape, m + 1) - ShapeAt(shape, m - 1);
+    const bool up = slope == 0 ? rng.Chance(0.5) : slope > 0;
+    jumps[m] = (up ? 1 : -1) * rng.Uniform(4.5, 7);
+  }
+  double logVol = rng.Normal(0, kLogVolatility);
+  for (int m = 0; m < kSessionMinutes; ++m) {
+    logVol = 0.93 * logVol + rng.Normal(0, kLogVolatility * 0.3676);  // sqrt(1 - 0.93²)
+    const double scale = sigma * std::pow(Intensity(m) / 1.4, 0.25);
+    const double volatility = std::exp(logVol - kLogVolatility * kLogVolatility);
+    // A jump stands out of the minutes around it even when they are busy.
+    walk[m + 1] = walk[m] * (1 - 1.0 / 25) + scale * volatility * rng.Normal() +
+                  sigma * jumps[m] * std::clamp(volatility, 1.0, 1.4);
+  }
+  const double end = walk.back();
+  for (int m = 0; m <= kSessionMinutes; ++m) walk[m] -= end * m / kSessionMinutes;
+  return walk;
 }
 
 // Seconds after 08:45:00 of an HHMMSS time.
@@ -206,17 +245,21 @@ GeneratedDay MarketModel::Generate(const Date& date, std::optional<Pattern> patt
 
   const int32_t ref = day.futuresReference;
   const int32_t limitUp = day.LimitUp(), limitDown = day.LimitDown();
-  const double gap = rng.Normal(0, 0.004);
+  const double gap = rng.Normal(0, 0.0055);
   const int32_t open =
       std::clamp(static_cast<int32_t>(std::lround(ref * (1 + gap))), limitDown + 1, limitUp);
-  const double amplitude = open * rng.Uniform(0.008, 0.018);
+  const double amplitude = open * rng.Uniform(0.005, 0.0095);
   const double baseRate = rng.Uniform(110, 240);  // ticks per minute at midday
+  const std::vector<double> walk = Wander(rng, open, shape);
 
-  // Futures ticks.
+  // Futures ticks. Trades mostly repeat the last price or bounce between bid
+  // and ask; the quote itself moves when the fair value crosses a point.
   std::vector<Tick>& ticks = day.ticks;
   ticks.reserve(static_cast<size_t>(baseRate * 420));
   ticks.push_back({8450000, open - 1, open, open, rng.Int(200, 800)});  // opening auction
-  double noise = 0, lastFair = open;
+  double noise = 0;
+  int32_t lastBid = open - 1;
+  bool atAsk = true;
   std::vector<int> offsets;
   for (int m = 0; m < kSessionMinutes; ++m) {
     offsets.clear();
@@ -231,15 +274,25 @@ GeneratedDay MarketModel::Generate(const Date& date, std::optional<Pattern> patt
     }
     std::sort(offsets.begin(), offsets.end());
     for (int cs : offsets) {
-      const double minute = m + cs / 6000.0;
-      noise = noise * 0.997 + rng.Normal(0, 0.55);
-      const double fair = open + amplitude * ShapeAt(shape, minute) + noise;
+      const double within = cs / 6000.0;
+      const double minute = m + within;
+      noise = noise * 0.8 + rng.Normal(0, 0.18);
+      const double fair = open + amplitude * ShapeAt(shape, minute) + walk[m] +
+                          (walk[m + 1] - walk[m]) * within + noise;
       // Best bid below best ask, mostly one point apart, inside the limits.
-      int32_t bid = std::clamp(static_cast<int32_t>(std::floor(fair)), limitDown, limitUp - 1);
+      const int32_t bid =
+          std::clamp(static_cast<int32_t>(std::floor(fair)), limitDown, limitUp - 1);
       const int32_t ask = std::min(bid + (rng.Chance(0.92) ? 1 : 2), limitUp);
-      const bool outer = (fair >= lastFair) ? rng.Chance(0.7) : rng.Chance(0.3);
-      lastFair = fair;
-      ticks.push_back({ClockTime(m, cs), bid, ask, outer ? ask : bid, TickVolume(rng)});
+      // A moving quote is hit on the side it moved to; otherwise the side
+      // mostly repeats.
+      if (bid > lastBid)
+        atAsk = rng.Chance(0.8);
+      else if (bid < lastBid)
+        atAsk = rng.Chance(0.2);
+      else if (rng.Chance(kSideFlip))
+        atAsk = !atAsk;
+      lastBid = bid;
+      ticks.push_back({ClockTime(m, cs), bid, ask, atAsk ? ask : bid, TickVolume(rng)});
     }
   }
   {

@@ -1,5 +1,6 @@
 // kestrel-daygen: writes practice trading days, imports real ones from the exchanges'
 // public files, and packs or unpacks day archives.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "DayFacts.h"
 #include "DayGenerator.h"
 #include "DayImport.h"
 #include "DayPacking.h"
@@ -23,6 +25,7 @@ void Usage() {
       "  kestrel-daygen import --futures FILE [--index FILE] [--stats FILE] [--daily FILE]\n"
       "                        [--reference PRICE] [--month YYYYMM] --out DIR\n"
       "  kestrel-daygen import --futures-dir DIR [--daily FILE] [--month YYYYMM] --out DIR\n"
+      "  kestrel-daygen check ARCHIVE|DIR...\n"
       "  kestrel-daygen pack DIR ARCHIVE\n"
       "  kestrel-daygen unpack ARCHIVE DIR\n");
 }
@@ -45,6 +48,57 @@ bool ParseOptions(int argc, char** argv, int first, const std::vector<std::strin
     (*options)[key.substr(2)] = argv[i + 1];
   }
   return true;
+}
+
+// The day archives of the arguments: files as given, folders (or their DATA/)
+// searched for TICK_YYYY_MM_DD.zip.
+std::vector<std::string> DayArchives(int argc, char** argv, int first) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> archives;
+  for (int i = first; i < argc; ++i) {
+    fs::path path = argv[i];
+    std::error_code ec;
+    if (!fs::is_directory(path, ec)) {
+      archives.push_back(path.string());
+      continue;
+    }
+    if (fs::is_directory(path / "DATA", ec)) path /= "DATA";
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(path, ec)) {
+      const std::string name = entry.path().filename().string();
+      if (name.size() == 19 && name.rfind("TICK_", 0) == 0 && name[9] == '_')
+        found.push_back(entry.path().string());
+    }
+    std::sort(found.begin(), found.end());
+    archives.insert(archives.end(), found.begin(), found.end());
+  }
+  return archives;
+}
+
+// Prints the facts of the days beside their target ranges: 0 when every fact is
+// in range, 1 when one is not or a day cannot be read.
+int Check(int argc, char** argv) {
+  using namespace kestrel::daygen;
+  const std::vector<std::string> archives = DayArchives(argc, argv, 2);
+  if (archives.empty()) {
+    std::fprintf(stderr, "kestrel-daygen: no day archive (TICK_YYYY_MM_DD.zip) to check\n");
+    return 1;
+  }
+  std::vector<DayFacts> days;
+  for (const std::string& archive : archives) {
+    DayFacts facts;
+    const std::string error = MeasureDayArchive(archive, &facts);
+    if (!error.empty()) {
+      std::fprintf(stderr, "kestrel-daygen: %s\n", error.c_str());
+      return 1;
+    }
+    days.push_back(facts);
+  }
+  std::sort(days.begin(), days.end(),
+            [](const DayFacts& a, const DayFacts& b) { return a.date < b.date; });
+  bool failed = false;
+  std::fputs(FactsReport(days, &failed).c_str(), stdout);
+  return failed ? 1 : 0;
 }
 
 }  // namespace
@@ -80,6 +134,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> report;
     if (error.empty()) error = Import(request, &report);
     for (const std::string& line : report) std::printf("%s\n", line.c_str());
+  } else if (command == "check" && argc >= 3) {
+    return Check(argc, argv);
   } else if (command == "pack" && argc == 4) {
     error = PackDayArchive(argv[2], argv[3]);
   } else if (command == "unpack" && argc == 4) {
