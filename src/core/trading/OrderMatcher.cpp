@@ -211,7 +211,14 @@ void RefreshTradeStatus(TradeContext& ctx) {
     floating += (lot.fillPrice - last) * lot.qty * ctx.account.pointValue;
   ctx.account.floatingPnl = floating;
 
-  ctx.sink.SetTradeStatus(TradeStatusText(s, ctx.account));
+  const std::array<int64_t, 7> figures = {
+      s.pendingBuyQty, s.pendingSellQty, s.longQty, s.shortQty, s.dealQty,
+      Saturate32(ctx.account.floatingPnl), Saturate32(ctx.account.realisedPnl)};
+  if (s.statusText.empty() || figures != s.statusFigures) {
+    s.statusText = TradeStatusText(s, ctx.account);
+    s.statusFigures = figures;
+  }
+  ctx.sink.SetTradeStatus(s.statusText);
 }
 
 std::string TradeStatusText(const TradeState& s, const AccountFigures& account) {

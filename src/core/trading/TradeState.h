@@ -78,6 +78,11 @@ struct TradeState {
 
   int32_t lastDealKind = 0;
 
+  // The status text and the seven figures it was built from: most passes end
+  // under the same figures, and then the text is not assembled again.
+  std::array<int64_t, 7> statusFigures{};
+  std::string statusText;
+
   // The figures the last quote pass ended under. A pass walks until nothing
   // fires, so under the same figures another pass fires nothing and shows the
   // same status. Cleared by anything else that changes the lists.
