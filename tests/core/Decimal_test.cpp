@@ -37,6 +37,12 @@ TEST(ParseDecimal, SaturatesLongDigitStrings) {
   EXPECT_EQ(ParseDecimal64("-9223372036854775808"), std::numeric_limits<int64_t>::min());
   EXPECT_EQ(ParseDecimal64("9223372036854775807"), std::numeric_limits<int64_t>::max());
   EXPECT_EQ(ParseDecimal64("123456789012"), 123456789012LL);
+  // Either side of the longest run read without a check per digit.
+  EXPECT_EQ(ParseDecimal64("999999999999999999"), 999999999999999999LL);
+  EXPECT_EQ(ParseDecimal64("-999999999999999999x"), -999999999999999999LL);
+  EXPECT_EQ(ParseDecimal64("1000000000000000000"), 1000000000000000000LL);
+  EXPECT_EQ(ParseDecimal64("-9223372036854775809"), std::numeric_limits<int64_t>::min());
+  EXPECT_EQ(ParseDecimal64("000000000000000000042"), 42);
 }
 
 }  // namespace

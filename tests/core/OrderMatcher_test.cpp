@@ -4,6 +4,7 @@
 
 #include "TradeFixture.h"
 #include "trading/DealImport.h"
+#include "trading/OrderCancel.h"
 #include "trading/OrderEntry.h"
 
 namespace kestrel {
@@ -233,6 +234,33 @@ TEST_F(OrderMatcher, OrdersThatFireTogetherFillOldestFirstAndOthersWait) {
   ASSERT_EQ(state.PendingOrders.size(), 1u);
   EXPECT_EQ(state.PendingOrders[0].no, waiting);
   EXPECT_EQ(state.LongPositions.size(), 3u);
+}
+
+// Passes that fire nothing are passed over from the list's price bounds; every
+// change of the list or the quote must still be seen by the next pass.
+TEST_F(OrderMatcher, WaitingOrdersFireOnceTheQuoteOrTheListChanges) {
+  SetQuote(8000, 7999, 8001);
+  const std::string far = Limit(kSideBuy, 7950);
+  const std::string sell = Limit(kSideSell, 8010);
+  MatchAtTrade(ctx, "10:00:00");
+  EXPECT_TRUE(state.DealRecords.empty());
+
+  // One order cancelled and one placed: the list has its old size again.
+  CancelByNumber(ctx, {far});
+  const std::string near = Limit(kSideBuy, 8001);
+  ASSERT_EQ(state.PendingOrders.size(), 2u);
+  MatchAtTrade(ctx, "10:00:01");
+  ASSERT_EQ(state.DealRecords.size(), 1u);
+  EXPECT_EQ(state.DealRecords[0].no, near);
+
+  // The same list under a quote that has moved up to the sell limit.
+  MatchAtTrade(ctx, "10:00:02");
+  EXPECT_EQ(state.DealRecords.size(), 1u);
+  SetQuote(8011, 8010, 8012);
+  MatchAtQuote(ctx, "10:00:03");
+  ASSERT_EQ(state.DealRecords.size(), 2u);
+  EXPECT_EQ(state.DealRecords[1].no, sell);
+  EXPECT_TRUE(state.PendingOrders.empty());
 }
 
 TEST_F(OrderMatcher, AnOrderWhoseModeIsNotOneIsNeverMatched) {

@@ -28,6 +28,17 @@ TEST(SimOptions, ReadsEveryOptionInAnyOrder) {
   EXPECT_FALSE(o.student);
   EXPECT_FALSE(o.orders.has_value()) << "a second parse starts afresh";
 
+  ASSERT_EQ(ParseSimOptions({"--speed", "8", "--batch", "s", "--days", "d", "--jobs", "4", "--csv",
+                             "out.csv", "--settings", "x.ini"},
+                            &o),
+            "");
+  EXPECT_EQ(o.batchScripts, "s");
+  EXPECT_EQ(o.batchDays, "d");
+  EXPECT_EQ(o.csv, "out.csv");
+  EXPECT_EQ(o.jobs, 4);
+  EXPECT_EQ(o.speed, 8);
+  EXPECT_EQ(o.settings, "x.ini");
+
   ASSERT_EQ(ParseSimOptions({"--help"}, &o), "");
   EXPECT_TRUE(o.help);
 }
@@ -45,6 +56,16 @@ TEST(SimOptions, RefusesABadCommandLine) {
       {{"day.zip", "--book", ""}, "--book needs a value"},
       {{"day.zip", "--fast"}, "unknown option --fast"},
       {{"day.zip", "--speed", "4", "--smooth"}, "--smooth runs at normal speed only"},
+      {{"--batch", "s"}, "--batch needs --days DAYS_DIR"},
+      {{"--batch", "s", "--days", "d", "day.zip"}, "--batch takes no archive ('day.zip')"},
+      {{"--batch", "s", "--days", "d", "--orders", "o.txt"}, "not --orders"},
+      {{"--batch", "s", "--days", "d", "--book", "b.zip"}, "not --book"},
+      {{"--batch", "s", "--days", "d", "--jobs", "0"}, "--jobs must be a number from 1 to 256"},
+      {{"--batch", "s", "--days", "d", "--jobs", "x"}, "--jobs must be"},
+      {{"--batch", "s", "--days", "d", "--jobs", "1000"}, "--jobs must be"},
+      {{"day.zip", "--days", "d"}, "--days needs --batch"},
+      {{"day.zip", "--csv", "o.csv"}, "--csv needs --batch"},
+      {{"day.zip", "--jobs", "2"}, "--jobs needs --batch"},
   };
   for (const auto& [args, message] : cases) {
     SCOPED_TRACE(message);

@@ -16,6 +16,12 @@ struct SimOptions : RunFiles {
   bool smooth = false;           // one tick per heartbeat (normal speed only)
   bool student = false;          // the classroom's order-size limits
   bool help = false;
+
+  // Batch grading: every script of a folder against every day of another.
+  std::optional<std::filesystem::path> batchScripts;  // --batch
+  std::optional<std::filesystem::path> batchDays;     // --days
+  std::optional<std::filesystem::path> csv;           // --csv; standard output if not
+  int32_t jobs = 1;                                   // --jobs: runs at the same time
 };
 
 // The usage text.

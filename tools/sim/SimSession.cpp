@@ -158,6 +158,7 @@ SimReport SimSession::EndDay() {
   in.stats = stats;
   report.dealExport = DealExportText(in);
   report.marginText = MarginAccountText(stats, ctx_.day->dateText);
+  report.stats = stats;
 
   ctx_.engine.EndSession(answers, SessionEndOptions{});
   return report;

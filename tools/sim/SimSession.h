@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "SimScript.h"
+#include "trading/AccountStatistics.h"
 
 namespace kestrel {
 class ManualClock;
@@ -24,6 +25,7 @@ struct SimReport {
   std::string dealExport;
   std::string marginText;
   std::string endClock;  // the simulated clock when the day was ended
+  AccountStatistics stats;  // the figures both texts show
 };
 
 // The period of the trainer's heartbeat timer.

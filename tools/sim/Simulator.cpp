@@ -32,7 +32,7 @@ int Fail(std::ostream& err, const std::string& text) {
 
 }  // namespace
 
-int RunSimulator(const SimOptions& o, std::ostream& out, std::ostream& err) {
+int SimulateDay(const SimOptions& o, SimReport* report, std::ostream& err) {
   const std::unique_ptr<StagedRun> run = StageRun(o, "kestrel-sim", err);
   if (!run) return kExitFailed;
 
@@ -56,7 +56,13 @@ int RunSimulator(const SimOptions& o, std::ostream& out, std::ostream& err) {
         err, "--smooth runs at normal speed only; the speed is " + std::to_string(ctx.clock.speed));
 
   SimSession session(ctx, time, o.student, err);
-  const SimReport report = session.Run(std::move(run->script.actions));
+  *report = session.Run(std::move(run->script.actions));
+  return kExitOk;
+}
+
+int RunSimulator(const SimOptions& o, std::ostream& out, std::ostream& err) {
+  SimReport report;
+  if (const int status = SimulateDay(o, &report, err); status != kExitOk) return status;
   // One empty line between the export and the margin-account text.
   out << report.dealExport << "\n" << report.marginText;
   out.flush();

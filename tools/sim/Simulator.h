@@ -4,6 +4,7 @@
 
 #include "ExitStatus.h"
 #include "SimOptions.h"
+#include "SimSession.h"
 
 namespace kestrel::sim {
 
@@ -12,5 +13,9 @@ namespace kestrel::sim {
 // export and the margin-account text to `out` (UTF-8). Every message goes to
 // `err`. Returns the exit status. Not thread-safe.
 int RunSimulator(const SimOptions& options, std::ostream& out, std::ostream& err);
+
+// The same run without printing: the report is filled when kExitOk is
+// returned; every message goes to `err`.
+int SimulateDay(const SimOptions& options, SimReport* report, std::ostream& err);
 
 }  // namespace kestrel::sim

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "BatchRun.h"
 #include "SimOptions.h"
 #include "Simulator.h"
 
@@ -19,5 +20,6 @@ int main(int argc, char** argv) {
     std::cout << SimUsage();
     return kExitOk;
   }
+  if (options.batchScripts) return RunBatch(options, std::cout, std::cerr);
   return RunSimulator(options, std::cout, std::cerr);
 }

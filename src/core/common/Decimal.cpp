@@ -20,6 +20,15 @@ int64_t ParseDecimal64(std::string_view text) {
     negative = text[i] == '-';
     ++i;
   }
+  // Up to 18 digits cannot leave 64 bits: the common case, with no check per
+  // digit.
+  size_t end = i;
+  while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+  if (end - i <= 18) {
+    int64_t plain = 0;
+    for (; i < end; ++i) plain = plain * 10 + (text[i] - '0');
+    return negative ? -plain : plain;
+  }
   // Accumulate as a negative number so INT64_MIN is reachable without overflow.
   constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
   int64_t value = 0;

@@ -151,8 +151,13 @@ void AdvanceStocks(ReplayContext& ctx, int64_t elapsed) {
     const auto count = static_cast<int32_t>(stock.records.size());
     const int32_t c = std::max(stock.cursor, 0);
 
-    stock.volumeScale = std::max(stock.volumeScale, stock.volumeMemo(record.volume));
-    if (elapsed < OffsetToReal(stock.timeMemo(record.time), speed)) continue;
+    if (stock.dueRecord != &record) {
+      stock.dueRecord = &record;
+      stock.dueOffset = stock.timeMemo(record.time);
+      stock.dueVolume = stock.volumeMemo(record.volume);
+    }
+    stock.volumeScale = std::max(stock.volumeScale, stock.dueVolume);
+    if (elapsed < OffsetToReal(stock.dueOffset, speed)) continue;
 
     // Pass over the burst that follows the shown record, but never past the
     // last record: that one is shown too, then the stock is done.

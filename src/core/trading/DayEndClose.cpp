@@ -20,6 +20,7 @@ bool CloseSide(TradeContext& ctx, Prompter& prompter, const std::string& clockTe
 
   // The account window keeps its pending rows: only the store is emptied.
   ctx.state.PendingOrders.clear();
+  ++ctx.state.pendingVersion;
   _Orders order;
   order.no = ctx.state.TakeOrderNo();
   order.orderTime = clockText;
@@ -30,6 +31,7 @@ bool CloseSide(TradeContext& ctx, Prompter& prompter, const std::string& clockTe
   order.mode = 1;
   order.openClose = kNotFilled;
   ctx.state.PendingOrders.push_back(order);
+  ++ctx.state.pendingVersion;
   RefreshTradeStatus(ctx);
   MatchAtTrade(ctx, clockText);
   return true;

@@ -17,6 +17,7 @@ std::optional<_Orders> TakePending(TradeState& s, const std::string& no) {
   if (it == s.PendingOrders.end()) return std::nullopt;
   _Orders o = *it;
   s.PendingOrders.erase(it);
+  ++s.pendingVersion;
   return o;
 }
 
@@ -68,6 +69,7 @@ void CancelSide(TradeContext& ctx, int32_t side) {
 void CancelAtPrice(TradeContext& ctx, int32_t side, int32_t price) {
   std::erase_if(ctx.state.PendingOrders,
                 [&](const _Orders& o) { return o.side == side && o.price == price; });
+  ++ctx.state.pendingVersion;
   const std::string sideText = SideText(side);
   const std::string priceText = IntText(price);
   const auto sameCell = [&](const std::vector<std::string>& c) {

@@ -91,6 +91,7 @@ _Orders NewOrder(TradeContext& ctx, const EntryInput& input, const std::string& 
 // Stores an accepted limit or market order and shows it.
 void Place(TradeContext& ctx, const _Orders& o, const std::string& priceText) {
   ctx.state.PendingOrders.push_back(o);
+  ++ctx.state.pendingVersion;
   RefreshTradeStatus(ctx);
   AccountAddOrder(ctx, o);
   AccountAddPending(ctx, o);

@@ -18,12 +18,11 @@ uint32_t U(int32_t v) {
 }
 
 // The fire condition of one pass; prices compare unsigned.
-bool Fires(const _Orders& o, const TradingDay& day, Pass pass) {
-  const bool buy = o.side == kSideBuy;
+bool Fires(int32_t side, int32_t price, const TradingDay& day, Pass pass) {
+  const bool buy = side == kSideBuy;
   if (buy ? day.askPrice <= 0 : day.bidPrice <= 0) return false;  // no quote on that side
-  if (pass == Pass::Quote)
-    return buy ? U(o.price) >= U(day.askPrice) : U(day.bidPrice) >= U(o.price);
-  return buy ? U(o.price) > U(day.lastPrice) : U(day.lastPrice) > U(o.price);
+  if (pass == Pass::Quote) return buy ? U(price) >= U(day.askPrice) : U(day.bidPrice) >= U(price);
+  return buy ? U(price) > U(day.lastPrice) : U(day.lastPrice) > U(price);
 }
 
 int32_t FillPrice(const _Orders& o, const TradingDay& day) {
@@ -108,17 +107,58 @@ void Fill(TradeContext& ctx, _Orders order, const std::string& clockText) {
   }
 }
 
+bool Tradable(const _Orders& o) {
+  return o.mode == 1 && (o.side == kSideBuy || o.side == kSideSell);
+}
+
+// The bounds of the pending list, read again only when it changed.
+const TradeState::PendingBounds& BoundsOf(TradeState& s) {
+  TradeState::PendingBounds& b = s.pendingBounds;
+  const std::vector<_Orders>& pending = s.PendingOrders;
+  if (b.valid && b.version == s.pendingVersion && b.data == pending.data() &&
+      b.size == pending.size())
+    return b;
+  b = TradeState::PendingBounds{};
+  for (const _Orders& o : pending) {
+    if (!Tradable(o)) continue;
+    if (o.side == kSideBuy) {
+      b.highestBuy = b.anyBuy ? std::max(b.highestBuy, U(o.price)) : U(o.price);
+      b.anyBuy = true;
+    } else {
+      b.lowestSell = b.anySell ? std::min(b.lowestSell, U(o.price)) : U(o.price);
+      b.anySell = true;
+    }
+  }
+  b.version = s.pendingVersion;
+  b.data = pending.data();
+  b.size = pending.size();
+  b.valid = true;
+  return b;
+}
+
+// Whether any pending order fires in this pass: the highest buy fires when
+// any buy does, the lowest sell when any sell does.
+bool AnyFires(TradeState& s, const TradingDay& day, Pass pass) {
+  const TradeState::PendingBounds& b = BoundsOf(s);
+  if (b.anyBuy && Fires(kSideBuy, static_cast<int32_t>(b.highestBuy), day, pass)) return true;
+  return b.anySell && Fires(kSideSell, static_cast<int32_t>(b.lowestSell), day, pass);
+}
+
 void RunPass(TradeContext& ctx, const std::string& clockText, Pass pass) {
   auto& pending = ctx.state.PendingOrders;
+  if (!AnyFires(ctx.state, ctx.day, pass)) {
+    RefreshTradeStatus(ctx);
+    return;
+  }
   for (size_t i = 0; i < pending.size();) {
     const _Orders& o = pending[i];
-    const bool tradable = o.mode == 1 && (o.side == kSideBuy || o.side == kSideSell);
-    if (!tradable || !Fires(o, ctx.day, pass)) {
+    if (!Tradable(o) || !Fires(o.side, o.price, ctx.day, pass)) {
       ++i;
       continue;
     }
     const _Orders order = o;
     pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i));
+    ++ctx.state.pendingVersion;
     Fill(ctx, order, clockText);
     i = 0;  // the walk restarts; unfired orders stay unfired under the same quote
   }
@@ -184,6 +224,7 @@ void FireTriggers(TradeContext& ctx, const std::string& clockText) {
     order.mode = 1;
     order.orderTime = clockText;
     ctx.state.PendingOrders.push_back(order);
+    ++ctx.state.pendingVersion;
     ctx.state.quietQuote.reset();
     i = 0;
   }
@@ -211,7 +252,14 @@ void RefreshTradeStatus(TradeContext& ctx) {
     floating += (lot.fillPrice - last) * lot.qty * ctx.account.pointValue;
   ctx.account.floatingPnl = floating;
 
-  ctx.sink.SetTradeStatus(TradeStatusText(s, ctx.account));
+  const std::array<int64_t, 7> figures = {
+      s.pendingBuyQty, s.pendingSellQty, s.longQty, s.shortQty, s.dealQty,
+      Saturate32(ctx.account.floatingPnl), Saturate32(ctx.account.realisedPnl)};
+  if (s.statusText.empty() || figures != s.statusFigures) {
+    s.statusText = TradeStatusText(s, ctx.account);
+    s.statusFigures = figures;
+  }
+  ctx.sink.SetTradeStatus(s.statusText);
 }
 
 std::string TradeStatusText(const TradeState& s, const AccountFigures& account) {

@@ -14,6 +14,7 @@ std::string TradeState::TakeOrderNo() {
 
 void TradeState::ClearLists() {
   PendingOrders.clear();
+  ++pendingVersion;
   TriggerOrders.clear();
   LongPositions.clear();
   ShortPositions.clear();

@@ -78,6 +78,27 @@ struct TradeState {
 
   int32_t lastDealKind = 0;
 
+  // The status text and the seven figures it was built from: most passes end
+  // under the same figures, and then the text is not assembled again.
+  std::array<int64_t, 7> statusFigures{};
+  std::string statusText;
+
+  // Bumped by every change of PendingOrders.
+  uint64_t pendingVersion = 0;
+  // The highest buy and lowest sell price of the tradable pending orders, as
+  // unsigned the matcher compares them, and the list they were read from: a
+  // matching pass under which none of them fires needs no walk of the list.
+  struct PendingBounds {
+    uint64_t version = 0;
+    const void* data = nullptr;
+    size_t size = 0;
+    bool valid = false;
+    bool anyBuy = false;
+    bool anySell = false;
+    uint32_t highestBuy = 0;
+    uint32_t lowestSell = 0;
+  } pendingBounds;
+
   // The figures the last quote pass ended under. A pass walks until nothing
   // fires, so under the same figures another pass fires nothing and shows the
   // same status. Cleared by anything else that changes the lists.

@@ -67,6 +67,11 @@ struct _StockInfo {
   // The record at the cursor, read once rather than on every heartbeat.
   ParseMemo<TickTimeToOffset> timeMemo;
   ParseMemo<ParseDecimal> volumeMemo;
+  // What the heartbeat last read of the record at the cursor: while the cursor
+  // stays on that record, a heartbeat compares its due time without reading text.
+  const _StockRecord* dueRecord = nullptr;
+  int32_t dueOffset = 0;
+  int32_t dueVolume = 0;
 };
 
 // Futures summary over a fixed slice of the session; all 0 when empty.
