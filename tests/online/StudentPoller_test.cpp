@@ -2,6 +2,7 @@
 // the student mode command.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -539,6 +540,94 @@ TEST(StudentModeTest, EnterAndLeaveGoThroughTheServiceAndTheQuestion) {
   gate.Open();
   mode.Shutdown();
   EXPECT_FALSE(mode.poller().ThreadRunning());
+}
+
+// Requests of both of a student's fetchers in the order the service answers
+// them; a poll can be held in flight until the test lets it through.
+class ServiceOrder {
+ public:
+  class Side final : public Fetcher {
+   public:
+    Side(ServiceOrder& order, std::string reply) : order_(order), reply_(std::move(reply)) {}
+    bool Fetch(const std::string& url, std::string& buffer, const FetchOptions&) override {
+      std::unique_lock lock(order_.mutex_);
+      if (order_.holdPolls_ && this == order_.polls_) {
+        order_.held_ = true;
+        order_.changed_.notify_all();
+        order_.changed_.wait(lock, [this] { return !order_.holdPolls_; });
+      }
+      order_.answered_.push_back(url);
+      buffer = reply_;
+      return true;
+    }
+    void Abort() override {}
+
+   private:
+    ServiceOrder& order_;
+    std::string reply_;
+  };
+
+  Side& Polls(Side& side) { polls_ = &side; return side; }
+  void HoldPolls() { std::lock_guard lock(mutex_); holdPolls_ = true; held_ = false; }
+  void WaitUntilAPollIsHeld() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return held_; });
+  }
+  void ReleasePolls() {
+    { std::lock_guard lock(mutex_); holdPolls_ = false; }
+    changed_.notify_all();
+  }
+  std::vector<std::string> Answered() { std::lock_guard lock(mutex_); return answered_; }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  Side* polls_ = nullptr;
+  bool holdPolls_ = false;
+  bool held_ = false;
+  std::vector<std::string> answered_;
+};
+
+TEST(StudentModeTest, APollUnderWayWhenTheStudentLeavesIsAnsweredBeforeTheLeave) {
+  HandOffQueue queue;
+  RoundSleeper gate(queue, kStudentPollMs);
+  InterruptibleSleeper waits(&gate);
+  ServiceOrder order;
+  ServiceOrder::Side commands(order, "OK");
+  ServiceOrder::Side pollSide(order, "1");
+  FakeStudentWindow window;
+  ScriptedPrompter prompter;
+  StudentConfig config;
+  config.bases = {"http://p", "http://s", "http://m"};
+  config.account.userId = "st";
+  config.account.password = "pw";
+  StudentMode mode(config, commands, order.Polls(pollSide), waits, window, prompter);
+  const std::string out = "http://p/net_StudentInOut.asp" + kQuery + "&mode=out";
+
+  ASSERT_TRUE(mode.Toggle());
+  ASSERT_TRUE(queue.RunUntil([&] { return gate.Waiting(); }, 30s));
+  // The next poll is sent and held at the service while the student leaves.
+  order.HoldPolls();
+  gate.Release();
+  order.WaitUntilAPollIsHeld();
+  std::thread service([&] {
+    // The leave waits for the poll under way; let the poll through only once
+    // the leave has started.
+    std::this_thread::sleep_for(50ms);
+    order.ReleasePolls();
+  });
+  prompter.answers = {PromptAnswer::Yes};
+  EXPECT_EQ(mode.Toggle(), std::string(kStudentLeftPane));
+  service.join();
+  gate.Open();
+  mode.Shutdown();
+
+  // The leave is the last thing the service heard.
+  const std::vector<std::string> answered = order.Answered();
+  ASSERT_FALSE(answered.empty());
+  EXPECT_EQ(answered.back(), out);
+  EXPECT_EQ(std::count(answered.begin(), answered.end(), kS1), 2);
+  EXPECT_TRUE(window.messages.empty());
 }
 
 }  // namespace

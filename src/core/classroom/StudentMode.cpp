@@ -34,13 +34,19 @@ std::optional<std::string> StudentMode::Toggle() {
   if (prompter_.Ask(kStudentLeaveQuestion, kCaptionWarning, PromptButtons::YesNo) !=
       PromptAnswer::Yes)
     return std::nullopt;
-  if (!SendInOut("out")) {
-    prompter_.Message(kStudentNoDatabase, kCaptionError);
-    return std::nullopt;
+  {
+    // No poll may reach the service after the leave: the service takes a
+    // poll of a student outside the class as a return to it.
+    auto held = poller_.HoldRequests();
+    if (!SendInOut("out")) {
+      held.unlock();
+      prompter_.Message(kStudentNoDatabase, kCaptionError);
+      return std::nullopt;
+    }
+    poller_.Leave();
   }
-  prompter_.Message(kStudentLeft, kCaptionNotice);
   active_ = false;
-  poller_.Leave();
+  prompter_.Message(kStudentLeft, kCaptionNotice);
   return std::string(kStudentLeftPane);
 }
 

@@ -124,6 +124,8 @@ bool StudentPoller::Send(const char* path, std::string& reply, bool withFigures)
   ServiceUrl url = AccountUrl(config_.bases.primary, path, config_.account);
   if (withFigures) url.Param("dealLot", reportLots_).Param("TotalLoss", reportResult_);
   std::string buffer;
+  std::lock_guard held(requestMutex_);
+  if (State() == kStudentOff) return false;  // left while waiting to send
   if (!fetcher_.Fetch(url, buffer)) return false;
   reply = ReplyText(buffer);
   return true;

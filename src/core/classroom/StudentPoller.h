@@ -61,6 +61,11 @@ class StudentPoller {
   void Start();
   // State 0: the thread ends after its current step and wait.
   void Leave();
+  // While the lock is held the thread sends nothing, and a request it has
+  // under way has been answered: a leave sent meanwhile cannot be overtaken
+  // by a poll that puts the student back in the class. Polls of a session
+  // left meanwhile are then not sent at all.
+  std::unique_lock<std::mutex> HoldRequests() { return std::unique_lock(requestMutex_); }
   // The program closes: state 0, the wait cut short, the transfer aborted,
   // the window's hand-offs released, the thread joined. Nothing starts again.
   void Stop();
@@ -104,6 +109,7 @@ class StudentPoller {
   int32_t reportLots_ = 0;
   int64_t reportResult_ = 0;
 
+  std::mutex requestMutex_;  // held by each poll request and by HoldRequests
   mutable std::mutex mutex_;  // guards the fields below and the thread's hand-over
   std::thread thread_;
   bool running_ = false;
