@@ -70,13 +70,9 @@ std::string ParseCashIndex(const SourceText& text, CashIndex* out) {
   out->hasFinancial = financialAt >= 0;
 
   for (const TableRow& row : table->rows) {
-    auto cell = [&row](int c) {
-      return c >= 0 && static_cast<size_t>(c) < row.cells.size() ? row.cells[static_cast<size_t>(c)]
-                                                                 : std::string();
-    };
     IndexRow r;
     r.line = row.line;
-    const std::string time = cell(timeAt);
+    const std::string time = row.Cell(timeAt);
     if (!ParseClockCell(time, &r.time)) {
       if (EndsTable(time)) break;
       return SourceMessage(text.name, row.line,
@@ -91,11 +87,11 @@ std::string ParseCashIndex(const SourceText& text, CashIndex* out) {
                   {financialAt, "金融保險類指數", &r.financial}};
     for (const auto& v : values) {
       if (v.column < 0) continue;
-      const auto number = ParseNumber(cell(v.column));
+      const auto number = ParseNumber(row.Cell(v.column));
       if (!number || *number <= 0) {
         return SourceMessage(text.name, row.line,
                              std::string("expected an index value in ") + v.what + ", found '" +
-                                 cell(v.column) + "'");
+                                 row.Cell(v.column) + "'");
       }
       *v.into = *number;
     }
@@ -130,24 +126,20 @@ std::string ParseOrderStatistics(const SourceText& text, OrderStatistics* out) {
   out->date = TitleDate(*table);
 
   for (const TableRow& row : table->rows) {
-    auto cell = [&row](int c) {
-      return static_cast<size_t>(c) < row.cells.size() ? row.cells[static_cast<size_t>(c)]
-                                                       : std::string();
-    };
     StatisticsRow r;
     r.line = row.line;
-    const std::string time = cell(timeAt);
+    const std::string time = row.Cell(timeAt);
     if (!ParseClockCell(time, &r.time)) {
       if (EndsTable(time)) break;
       return SourceMessage(text.name, row.line,
                            "expected a time HH:MM:SS in 時間, found '" + time + "'");
     }
     for (int i = 0; i < 7; ++i) {
-      const auto number = ParseNumber(cell(columns[i]));
+      const auto number = ParseNumber(row.Cell(columns[i]));
       if (!number || *number < 0) {
         return SourceMessage(text.name, row.line,
                              std::string("expected a number in ") + kNames[i] + ", found '" +
-                                 cell(columns[i]) + "'");
+                                 row.Cell(columns[i]) + "'");
       }
       r.values[static_cast<size_t>(i)] = *number;
     }

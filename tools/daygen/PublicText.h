@@ -40,6 +40,14 @@ struct TableRow {
   int line = 0;
   std::vector<std::string> cells;
   bool ended = true;
+
+  // The cell of a column; empty for a column the row does not reach (or -1,
+  // a column the header lacks).
+  std::string Cell(int column) const {
+    return column >= 0 && static_cast<size_t>(column) < cells.size()
+               ? cells[static_cast<size_t>(column)]
+               : std::string();
+  }
 };
 
 // A table of a source text: the header row, the lines above it (titles) and
