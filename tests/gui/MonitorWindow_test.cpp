@@ -84,7 +84,9 @@ TEST_F(MonitorWindowTest, TheScoreFileTakesItsExtensionAndAFailureIsSaid) {
     prompter_.shown.clear();
     chosen_ = QString::fromUtf8(c.chosen);
     monitor->findChild<QPushButton*>("exportScores")->click();
-    if (c.written) EXPECT_EQ(ReadWholeFile(dir_ / "Diary" / c.written), expected);
+    if (c.written) {
+      EXPECT_EQ(ReadWholeFile(dir_ / "Diary" / c.written), expected);
+    }
     if (c.failed) {
       ASSERT_EQ(prompter_.shown.size(), 1u);
       EXPECT_EQ(prompter_.shown[0].text, kExportFileFailed);
