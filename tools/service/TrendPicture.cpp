@@ -139,12 +139,14 @@ std::string RenderTrendPicture(const Date& date, const std::vector<TrendPoint>& 
     const Colour tone = level > 0 ? kUp : level < 0 ? kDown : kWhite;
     canvas.Text(kRight + 8, y - 7, std::to_string(reference + level), tone, 2);
   }
+  canvas.Text(kLeft, kTimeLabelY, "08:45", kLabel, 2);
+  const int openLabelEnd = kLeft + PixelCanvas::TextWidth("08:45", 2);
   for (int minute = 15; minute < kSessionMinutes; minute += 60) {
     canvas.Line(X(minute), kPriceTop, X(minute), kVolumeBottom, kGrid);
-    canvas.Text(X(minute) - PixelCanvas::TextWidth("00:00", 2) / 2, kTimeLabelY, Clock(minute),
-                kLabel, 2);
+    // 09:00 sits a quarter hour from the open: its label would print over 08:45.
+    const int labelX = X(minute) - PixelCanvas::TextWidth("00:00", 2) / 2;
+    if (labelX > openLabelEnd) canvas.Text(labelX, kTimeLabelY, Clock(minute), kLabel, 2);
   }
-  canvas.Text(kLeft, kTimeLabelY, "08:45", kLabel, 2);
 
   // The area between the trend and the previous close, then the trend itself.
   const int yReference = Y(reference);
