@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -36,6 +39,41 @@ TEST(DayMembers, ParseFraction) {
                         {"12.5abc", 12.5},  {"", 0},         {"abc", 0},   {"inf", 0},
                         {"nan", 0},         {"-", 0},        {"1e3", 1000}};
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(ParseFraction(c.text), c.value) << c.text;
+}
+
+// Plain decimal texts (the stock records' prices) take a short path; it must
+// give from_chars' correctly rounded value in every bit.
+TEST(DayMembers, ParseFractionOfPlainTextsIsCorrectlyRounded) {
+  auto reference = [](const std::string& text) {
+    double value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+  };
+  std::vector<std::string> texts = {"0.1",
+                                    "0.3",
+                                    "99.995",
+                                    "5.",
+                                    "0",
+                                    "0.00",
+                                    "1.2.3",
+                                    "0000000000000001",
+                                    "123456789012345",
+                                    "1234567890123456",
+                                    "9007199254740.993",
+                                    ".000000000000001",
+                                    "562.50",
+                                    "1.7976931348623157"};
+  std::minstd_rand rng(7);
+  for (int i = 0; i < 20000; ++i) {
+    std::string text = std::to_string(rng() % 100000000);
+    const size_t point = rng() % (text.size() + 1);
+    if (point < text.size()) text.insert(point, ".");
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts)
+    EXPECT_EQ(std::bit_cast<uint64_t>(ParseFraction(text)),
+              std::bit_cast<uint64_t>(reference(text)))
+        << text;
 }
 
 TEST(DayMembers, TickLinesAreTrimmedAndStopAtTheFirstBlankLine) {

@@ -25,6 +25,13 @@ TEST(ParseDecimal, FollowsTheCLibraryRules) {
       {"-", 0},
       {" +-1", 0},
       {"2147483647", 2147483647},
+      // Either side of the nine plain digits read inline.
+      {"999999999", 999999999},
+      {"1000000000", 1000000000},
+      {"12345678x", 12345678},
+      {"8000 ", 8000},
+      {"9/", 9},
+      {":1", 0},
       {"-2147483648", std::numeric_limits<int32_t>::min()},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseDecimal(c.text), c.expected) << '"' << c.text << '"';

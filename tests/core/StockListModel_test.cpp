@@ -44,14 +44,27 @@ TEST(StockListText, FormatStockChange) {
     const char* text;
   };
   const Case cases[] = {
-      {100.0, 100.4, "▲0.40"},  {100.0, 87.5, "▼12.5"},  {100.0, 100.0, "--"},
-      {100.0, 100.0005, "--"},  {100.0, 110.0, "▲10.0"}, {100.0, 90.01, "▼9.99"},
+      {100.0, 100.4, "▲0.40"},
+      {100.0, 87.5, "▼12.5"},
+      {100.0, 100.0, "--"},
+      {100.0, 100.0005, "--"},
+      {100.0, 110.0, "▲10.0"},
+      {100.0, 90.01, "▼9.99"},
       {45.0f, 45.65f, "▲0.65"},
+      // Exact halves round to even, as printf rounds them.
+      {100.0, 100.125, "▲0.12"},
+      {100.0, 99.375, "▼0.62"},
+      {0.0, 10.25, "▲10.2"},
+      {0.0, 10.75, "▲10.8"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.last);
     EXPECT_EQ(FormatStockChange(c.reference, c.last), c.text);
   }
+  // A distance too long for the text is cut, not lost.
+  const std::string huge = FormatStockChange(0.0, 1e70);
+  EXPECT_EQ(huge.size(), 63u);
+  EXPECT_EQ(huge.substr(0, 8), "▲10000");
 }
 
 TEST(StockListText, StockQuoteCode) {

@@ -48,7 +48,7 @@ int64_t ParseDecimal64(std::string_view text) {
   return -value;
 }
 
-int32_t ParseDecimal(std::string_view text) {
+int32_t ParseDecimalGeneral(std::string_view text) {
   const int64_t v = ParseDecimal64(text);
   if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
   if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();

@@ -1,8 +1,10 @@
 #include "panels/StockListModel.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "common/Decimal.h"
 #include "tradingday/DayMembers.h"
@@ -64,6 +66,13 @@ std::string FormatStockChange(double reference, double last) {
   const double d = std::fabs(last - reference);
   char buf[64];
   const char* arrow = last > reference ? "▲" : "▼";
+  // to_chars rounds as printf does, at a fraction of its cost; printf (which
+  // cuts the text at the buffer) stays for distances too long for the buffer.
+  const size_t arrowSize = std::strlen(arrow);
+  std::memcpy(buf, arrow, arrowSize);
+  const auto [end, ec] = std::to_chars(buf + arrowSize, buf + sizeof buf - 1, d,
+                                       std::chars_format::fixed, d >= 10 ? 1 : 2);
+  if (ec == std::errc()) return std::string(buf, end);
   std::snprintf(buf, sizeof buf, d >= 10 ? "%s%.1f" : "%s%.2f", arrow, d);
   return buf;
 }

@@ -1,7 +1,9 @@
 #include "tradingday/DayMembers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 #include "common/Decimal.h"
 #include "common/TextCodec.h"
@@ -49,6 +51,33 @@ std::vector<std::string_view> LinesUntilBlank(std::string_view bytes) {
   return out;
 }
 
+// A text of plain digits with at most one point and at most 15 digits, read
+// exactly: the digits as a whole number fit a double, so do the powers of ten
+// up to 10^15, and one correctly rounded division gives the value from_chars
+// would. Empty when the text is not of that form.
+std::optional<double> PlainFraction(std::string_view text) {
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  if (text.empty() || text.size() > 16) return std::nullopt;
+  int64_t whole = 0;
+  int digits = 0;
+  int decimals = -1;  // -1 until the point
+  for (char c : text) {
+    if (c == '.') {
+      if (decimals >= 0) return std::nullopt;
+      decimals = 0;
+      continue;
+    }
+    const auto digit = static_cast<unsigned char>(c - '0');
+    if (digit > 9) return std::nullopt;
+    whole = whole * 10 + digit;
+    ++digits;
+    if (decimals >= 0) ++decimals;
+  }
+  if (digits == 0 || digits > 15) return std::nullopt;
+  return static_cast<double>(whole) / kPowers[std::max(decimals, 0)];
+}
+
 }  // namespace
 
 std::vector<std::string_view> SplitLines(std::string_view bytes) {
@@ -89,6 +118,8 @@ std::string_view Trim(std::string_view text) {
 }
 
 double ParseFraction(std::string_view text) {
+  // Prices and volumes of the stock records: read on every record shown.
+  if (const std::optional<double> plain = PlainFraction(text)) return *plain;
   while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   // from_chars would also take "inf" and "nan", which no data file means.
