@@ -308,45 +308,51 @@ TEST(IndicatorForms, LastBarAndFullFormsAgreeBitForBit) {
       {"negative settings", Params(4294967295u, 10, 60, -3, -1, -2, -5)},
   };
   constexpr int kBars = 3000;
-  for (const auto& c : cases) {
-    std::minstd_rand rng(20240315);
-    KLineSeries grown;
-    uint32_t price = 8000;
-    bool sawNonZeroK = false;
-    for (int i = 0; i < kBars; ++i) {
-      const bool flat = (i / 40) % 12 == 5;  // 40 bars without a price change
-      grown.bars.push_back(Bar(price, price, price));
-      UpdateLastMovingAverages(grown, c.params);
-      UpdateLastKD(grown, c.params);
-      UpdateLastMACD(grown, c.params);
-      UpdateLastPivots(grown);
-      const int ticks = static_cast<int>(rng() % 6);
-      for (int t = 0; t < ticks; ++t) {
-        if (!flat) price = static_cast<uint32_t>(price + rng() % 11) - 5;
-        _KLINEDATA& last = grown.bars.back();
-        last.high = std::max(last.high, price);
-        last.low = std::min(last.low, price);
-        last.close = price;
+  for (const auto& c : cases)
+    for (const bool together : {false, true}) {
+      SCOPED_TRACE(together ? "ticks through UpdateLastIndicators" : "ticks through each form");
+      std::minstd_rand rng(20240315);
+      KLineSeries grown;
+      uint32_t price = 8000;
+      bool sawNonZeroK = false;
+      for (int i = 0; i < kBars; ++i) {
+        const bool flat = (i / 40) % 12 == 5;  // 40 bars without a price change
+        grown.bars.push_back(Bar(price, price, price));
         UpdateLastMovingAverages(grown, c.params);
         UpdateLastKD(grown, c.params);
         UpdateLastMACD(grown, c.params);
+        UpdateLastPivots(grown);
+        const int ticks = static_cast<int>(rng() % 6);
+        for (int t = 0; t < ticks; ++t) {
+          if (!flat) price = static_cast<uint32_t>(price + rng() % 11) - 5;
+          _KLINEDATA& last = grown.bars.back();
+          last.high = std::max(last.high, price);
+          last.low = std::min(last.low, price);
+          last.close = price;
+          if (together) {
+            UpdateLastIndicators(grown, c.params);
+            continue;
+          }
+          UpdateLastMovingAverages(grown, c.params);
+          UpdateLastKD(grown, c.params);
+          UpdateLastMACD(grown, c.params);
+        }
+        sawNonZeroK = sawNonZeroK || grown.bars.back().k != 0.0f;
       }
-      sawNonZeroK = sawNonZeroK || grown.bars.back().k != 0.0f;
-    }
-    KLineSeries full;
-    for (const _KLINEDATA& b : grown.bars) full.bars.push_back(Bar(b.high, b.low, b.close));
-    RecomputeAllIndicators(full, c.params);
+      KLineSeries full;
+      for (const _KLINEDATA& b : grown.bars) full.bars.push_back(Bar(b.high, b.low, b.close));
+      RecomputeAllIndicators(full, c.params);
 
-    int mismatches = 0;
-    for (int i = 0; i < kBars && mismatches < 3; ++i) {
-      const auto same = SameIndicators(grown.bars[i], full.bars[i]);
-      if (!same) ++mismatches;
-      EXPECT_TRUE(same) << c.name << " bar " << i;
+      int mismatches = 0;
+      for (int i = 0; i < kBars && mismatches < 3; ++i) {
+        const auto same = SameIndicators(grown.bars[i], full.bars[i]);
+        if (!same) ++mismatches;
+        EXPECT_TRUE(same) << c.name << " bar " << i;
+      }
+      if (c.params.kd < kBars) {
+        EXPECT_TRUE(sawNonZeroK) << c.name;
+      }
     }
-    if (c.params.kd < kBars) {
-      EXPECT_TRUE(sawNonZeroK) << c.name;
-    }
-  }
 }
 
 }  // namespace

@@ -47,10 +47,9 @@ int32_t AverageAt(const Bars& bars, int64_t index, uint32_t period) {
   return static_cast<int32_t>(sum / period);
 }
 
-void KDAt(KLineSeries& series, int64_t i, int64_t window) {
+// K and D of bar i from the highest high and lowest low of its window.
+void KDAt(KLineSeries& series, int64_t i, uint32_t hh, uint32_t ll) {
   Bars& bars = series.bars;
-  const uint32_t hh = HighestHigh(series, i, window);
-  const uint32_t ll = LowestLow(series, i, window);
   // Bar 0 has no previous bar: it starts from the neutral 50 like a fresh one.
   float prevK = i > 0 ? bars[i - 1].k : 0.0f;
   float prevD = i > 0 ? bars[i - 1].d : 0.0f;
@@ -120,6 +119,34 @@ void PivotsAt(Bars& bars, int64_t i) {
 
 int64_t LastIndex(const KLineSeries& series) {
   return static_cast<int64_t>(series.bars.size()) - 1;
+}
+
+// The unsigned sum of the n - 1 closes before the last bar, taken once per last
+// index and period (the caller has checked the period is filled).
+uint32_t ClosesBeforeLast(KLineSeries& series, int a, uint32_t n) {
+  const int64_t last = LastIndex(series);
+  LastBarWindows::Sum& kept = series.windows.averages[a];
+  if (kept.last != last || kept.period != n) {
+    uint32_t sum = 0;
+    for (int64_t j = last - n + 1; j < last; ++j) sum += series.bars[j].close;
+    kept = {last, n, sum};
+  }
+  return kept.closes;
+}
+
+// The highest high and lowest low of the window before the last bar, taken once
+// per last index and window.
+const LastBarWindows::Extremes& ExtremesBeforeLast(KLineSeries& series, int64_t window) {
+  const int64_t last = LastIndex(series);
+  LastBarWindows::Extremes& kept = series.windows.kd;
+  if (kept.last != last || kept.window != window) {
+    kept = {last, window, 0, kLowestLowStart};
+    if (last > 0) {
+      kept.highest = HighestHigh(series, last - 1, window - 1);
+      kept.lowest = LowestLow(series, last - 1, window - 1);
+    }
+  }
+  return kept;
 }
 
 }  // namespace
@@ -192,6 +219,7 @@ float MacdSeed(const KLineSeries& series, int64_t index, int64_t count) {
 }
 
 void RecomputeMovingAverages(KLineSeries& series, const IndicatorParams& params) {
+  series.windows = {};
   for (int a = 0; a < 3; ++a) {
     const uint32_t n = params.avg[a];
     const auto field = kAverageFields[a];
@@ -204,20 +232,26 @@ void UpdateLastMovingAverages(KLineSeries& series, const IndicatorParams& params
   const int64_t last = LastIndex(series);
   for (int a = 0; a < 3; ++a) {
     const uint32_t n = params.avg[a];
-    if (AverageDefined(last, n))
-      series.bars[last].*kAverageFields[a] = AverageAt(series.bars, last, n);
+    if (!AverageDefined(last, n)) continue;
+    const uint32_t sum = ClosesBeforeLast(series, a, n) + series.bars[last].close;
+    series.bars[last].*kAverageFields[a] = static_cast<int32_t>(sum / n);
   }
 }
 
 void RecomputeKD(KLineSeries& series, const IndicatorParams& params) {
   const int64_t window = AtLeastOne(params.kd);
-  for (int64_t i = window - 1; i <= LastIndex(series); ++i) KDAt(series, i, window);
+  series.windows = {};
+  for (int64_t i = window - 1; i <= LastIndex(series); ++i)
+    KDAt(series, i, HighestHigh(series, i, window), LowestLow(series, i, window));
 }
 
 void UpdateLastKD(KLineSeries& series, const IndicatorParams& params) {
   const int64_t window = AtLeastOne(params.kd);
   const int64_t last = LastIndex(series);
-  if (last >= window - 1) KDAt(series, last, window);
+  if (last < window - 1) return;
+  const LastBarWindows::Extremes& before = ExtremesBeforeLast(series, window);
+  const _KLINEDATA& bar = series.bars[last];
+  KDAt(series, last, std::max(before.highest, bar.high), std::min(before.lowest, bar.low));
 }
 
 void RecomputeMACD(KLineSeries& series, const IndicatorParams& params) {
@@ -231,6 +265,29 @@ void UpdateLastMACD(KLineSeries& series, const IndicatorParams& params) {
   const int64_t m = AtLeastOne(params.signal);
   const int64_t last = LastIndex(series);
   if (last >= l - 1) MacdAt(series, last, s, l, m);
+}
+
+void UpdateLastIndicators(KLineSeries& series, const IndicatorParams& params) {
+  const int64_t last = LastIndex(series);
+  if (last < 0) return;
+  const _KLINEDATA& bar = series.bars[last];
+  const LastBarWindows::Inputs inputs{
+      last,
+      bar.high,
+      bar.low,
+      bar.close,
+      {params.avg[0], params.avg[1], params.avg[2], static_cast<uint32_t>(params.kd),
+       static_cast<uint32_t>(params.dif1), static_cast<uint32_t>(params.dif2),
+       static_cast<uint32_t>(params.signal)}};
+  LastBarWindows::Inputs& kept = series.windows.inputs;
+  if (kept.last == inputs.last && kept.high == inputs.high && kept.low == inputs.low &&
+      kept.close == inputs.close &&
+      std::equal(std::begin(kept.params), std::end(kept.params), std::begin(inputs.params)))
+    return;
+  UpdateLastMovingAverages(series, params);
+  UpdateLastKD(series, params);
+  UpdateLastMACD(series, params);
+  series.windows.inputs = inputs;
 }
 
 void RecomputePivots(KLineSeries& series) {

@@ -56,6 +56,11 @@ void UpdateLastKD(KLineSeries& series, const IndicatorParams& params);
 void RecomputeMACD(KLineSeries& series, const IndicatorParams& params);
 void UpdateLastMACD(KLineSeries& series, const IndicatorParams& params);
 
+// The three last-bar forms above in one, which leaves the last bar as it is
+// when neither its high, low and close nor the parameters changed since the
+// previous call (a tick that repeats the price).
+void UpdateLastIndicators(KLineSeries& series, const IndicatorParams& params);
+
 // Floor pivots of every bar from the bar before it; bar 0 keeps zeros.
 void RecomputePivots(KLineSeries& series);
 void UpdateLastPivots(KLineSeries& series);

@@ -27,6 +27,7 @@ int32_t RemoveTail(KLineSeries& series, ChartViews& views, int32_t mode, Pred af
   while (keep > first && after(MinutesOfDay(series.bars[keep - 1].time))) --keep;
   const auto removed = static_cast<int32_t>(series.bars.size() - keep);
   series.bars.resize(keep);
+  series.windows = {};
   for (int32_t v = 0; v < 2; ++v) {
     series.firstBar[v] = std::max(series.firstBar[v] - removed, 0);
     ChartView& view = views.view[v];

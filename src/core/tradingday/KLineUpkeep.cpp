@@ -173,22 +173,19 @@ void UpdateLastBar(const KLineContext& ctx, KPeriod period, int32_t price, int32
   // History bars are never changed by the session.
   if (static_cast<int64_t>(series.bars.size()) <= std::max(series.historyCount, 0)) return;
 
-  _KLINEDATA bar = series.bars.back();
-  const uint32_t p = ToUnsigned(price);
-  if (p > bar.high) bar.high = p;
-  if (p < bar.low) bar.low = p;
-  bar.close = p;
-  bar.volume += ToUnsigned(volume);
   _KLINEDATA& last = series.bars.back();
-  last.high = bar.high;
-  last.low = bar.low;
-  last.close = bar.close;
-  last.volume = bar.volume;
+  const uint32_t p = ToUnsigned(price);
+  if (p > last.high) last.high = p;
+  if (p < last.low) last.low = p;
+  last.close = p;
+  last.volume += ToUnsigned(volume);
+  // What the range checks read: the new extremes, the MACD from before this tick.
+  struct {
+    uint32_t high, low;
+    float dif, macd;
+  } const bar{last.high, last.low, last.dif, last.macd};
 
-  const IndicatorParams& params = ParamsOf(ctx, period);
-  UpdateLastMovingAverages(series, params);
-  UpdateLastKD(series, params);
-  UpdateLastMACD(series, params);
+  UpdateLastIndicators(series, ParamsOf(ctx, period));
 
   const int32_t mode = DisplayModeOf(period);
   const ChartView& one = ctx.views.view[0];
@@ -197,7 +194,6 @@ void UpdateLastBar(const KLineContext& ctx, KPeriod period, int32_t price, int32
   const ChartView& two = ctx.views.view[1];
   if (two.mode == mode) {
     if (bar.high > two.priceTop || bar.low < two.priceBottom) day.chart2RangeExceeded = true;
-    // The copy still holds the MACD values from before this tick.
     if (std::fabs(bar.dif) > two.macdRange || std::fabs(bar.macd) > two.macdRange ||
         std::fabs(bar.dif - bar.macd) > two.macdRange)
       day.chart2MacdRangeExceeded = true;
@@ -232,6 +228,7 @@ constexpr KPeriod kMinutePeriods[] = {KPeriod::Min1, KPeriod::Min5, KPeriod::Min
 void BuildDayBars(TradingDay& day, const std::vector<std::string>& lines) {
   KLineSeries& series = day.dayBars;
   series.bars.clear();
+  series.windows = {};
   // The last line is the loaded day itself, which the session builds anew.
   for (size_t i = 0; i + 1 < lines.size(); ++i)
     series.bars.push_back(ParseBarLine(Trim(lines[i]), 8, 9));
@@ -256,6 +253,7 @@ void LoadMinuteHistory(TradingDay& day, KPeriod period, const std::filesystem::p
   if (period == KPeriod::Day) return;
   KLineSeries& series = day.Series(period);
   series.bars.clear();
+  series.windows = {};
 
   std::optional<std::chrono::year_month_day> date = ParseDate(day.dateText);
   if (!date) date = ParseDate(day.dateKey);
@@ -364,6 +362,7 @@ void RemoveSessionBars(TradingDay& day) {
     const size_t keep = static_cast<size_t>(
         std::clamp<int64_t>(series.historyCount, 0, static_cast<int64_t>(series.bars.size())));
     series.bars.erase(series.bars.begin() + static_cast<std::ptrdiff_t>(keep), series.bars.end());
+    series.windows = {};
     ShowAllBars(series, static_cast<int32_t>(keep));
   }
 }
