@@ -222,6 +222,28 @@ TEST_F(TickRelease, StockBurstsArePassedOverAndEveryRecordIsReached) {
   EXPECT_EQ(stockList.CellText(0, kStockTotal), "318");
 }
 
+// Heartbeats pass over the stocks while none is due; a change of speed moves
+// every due time and must not leave a stock behind.
+TEST_F(TickRelease, AStockWaitingAcrossASpeedChangeIsShownWhenDue) {
+  AddTick("13000000", 7999, 8001, 8000, 1);
+  AddStock("2330", 100.0f, {{"090000", "99.5", "100", "100", "5", "5"}});
+  AddStock("2317", 50.0f, {{"100000", "49.5", "50", "50", "7", "7"}});
+  engine.OpenSession();
+  BeatAt(RealOf("08590000"));
+  BeatAt(RealOf("08595900"));
+  EXPECT_EQ(day.stocks[0].cursor, 0);
+  EXPECT_EQ(day.stocks[1].volumeScale, 100);
+
+  engine.SetSpeed(32);
+  BeatAt(RealOf("09000100"));
+  EXPECT_EQ(day.stocks[0].cursor, 1);
+  EXPECT_EQ(stockList.CellText(0, kStockPrice), "100");
+  EXPECT_EQ(day.stocks[1].cursor, 0);
+  BeatAt(RealOf("10000100"));
+  EXPECT_EQ(day.stocks[1].cursor, 1);
+  EXPECT_EQ(stockList.CellText(1, kStockPrice), "50");
+}
+
 TEST_F(TickRelease, VolumeScaleFollowsTheRecordAtTheCursorDueOrNot) {
   AddTick("13000000", 7999, 8001, 8000, 1);
   AddStock("2330", 100.0f, {{"100000", "99.5", "100", "100", "450", "450"}});

@@ -31,6 +31,7 @@ int64_t StepElapsed(ReplayContext& ctx) {
 void FastAdvanceStocks(ReplayContext& ctx, int64_t elapsed) {
   TradingDay& day = ctx.day;
   const int32_t speed = SpeedOf(ctx.clock);
+  day.stockDue = {};
   for (int32_t s = 0; s < StockCount(day); ++s) {
     _StockInfo& stock = day.stocks[static_cast<size_t>(s)];
     const _StockRecord* record = RecordAtCursor(stock);
@@ -45,6 +46,7 @@ void FastAdvanceStocks(ReplayContext& ctx, int64_t elapsed) {
 // At the end every stock shows its last record, however many steps it had.
 void FinishStocks(ReplayContext& ctx) {
   TradingDay& day = ctx.day;
+  day.stockDue = {};
   for (int32_t s = 0; s < StockCount(day); ++s) {
     _StockInfo& stock = day.stocks[static_cast<size_t>(s)];
     const auto count = static_cast<int32_t>(stock.records.size());

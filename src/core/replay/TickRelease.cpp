@@ -46,10 +46,11 @@ int32_t ClampToInt32(int64_t value) {
 }
 
 // One released tick, in the order the panes and the matcher rely on.
-// `batchOffset` is the offset of the batch's first tick.
+// `batchOffset` is the offset of the batch's first tick; `clockText` the
+// clock of the heartbeat, which stamps its fills.
 void ReleaseOneTick(ReplayContext& ctx, const KLineContext& kline, const TickFields& tick,
                     std::string_view batchTime, int32_t batchOffset, int32_t bucketTime,
-                    int64_t elapsed, ReleaseMode mode) {
+                    const std::string& clockText, ReleaseMode mode) {
   TradingDay& day = ctx.day;
   const int32_t speed = SpeedOf(ctx.clock);
   const bool heartbeat = mode == ReleaseMode::Heartbeat;
@@ -87,7 +88,6 @@ void ReleaseOneTick(ReplayContext& ctx, const KLineContext& kline, const TickFie
   UpdateBuckets(day, price, volume, bucketTime, tick.time);
 
   if (heartbeat) {
-    const std::string clockText = FormatClock(ctx.clock, elapsed * speed);
     MatchAtTrade(ctx.trade, clockText);
     FireTriggers(ctx.trade, clockText);
   }
@@ -143,7 +143,12 @@ const _StockRecord* RecordAtCursor(const _StockInfo& stock) {
 void AdvanceStocks(ReplayContext& ctx, int64_t elapsed) {
   TradingDay& day = ctx.day;
   const int32_t speed = SpeedOf(ctx.clock);
-  for (int32_t s = 0; s < StockCount(day); ++s) {
+  // Real time only grows with the offset, so no stock is due before the earliest.
+  if (day.stockDue.known && elapsed < OffsetToReal(day.stockDue.offset, speed)) return;
+  bool shown = false;
+  int32_t earliest = std::numeric_limits<int32_t>::max();
+  const int32_t stockCount = StockCount(day);
+  for (int32_t s = 0; s < stockCount; ++s) {
     _StockInfo& stock = day.stocks[static_cast<size_t>(s)];
     const _StockRecord* at = RecordAtCursor(stock);
     if (at == nullptr) continue;
@@ -157,7 +162,10 @@ void AdvanceStocks(ReplayContext& ctx, int64_t elapsed) {
       stock.dueVolume = stock.volumeMemo(record.volume);
     }
     stock.volumeScale = std::max(stock.volumeScale, stock.dueVolume);
-    if (elapsed < OffsetToReal(stock.dueOffset, speed)) continue;
+    if (elapsed < OffsetToReal(stock.dueOffset, speed)) {
+      earliest = std::min(earliest, stock.dueOffset);
+      continue;
+    }
 
     // Pass over the burst that follows the shown record, but never past the
     // last record: that one is shown too, then the stock is done.
@@ -174,7 +182,10 @@ void AdvanceStocks(ReplayContext& ctx, int64_t elapsed) {
 
     ShowStockRecord(ctx, s, record);
     stock.cursor = c + n;
+    shown = true;
   }
+  // A stock just shown reads its next record on the next heartbeat.
+  day.stockDue = {!shown, earliest};
 }
 
 bool ReleaseTickBatch(ReplayContext& ctx, int64_t elapsed, ReleaseMode mode) {
@@ -213,6 +224,8 @@ bool ReleaseTickBatch(ReplayContext& ctx, int64_t elapsed, ReleaseMode mode) {
   const int32_t bucketTime = ClampToInt32(int64_t{firstReal} * speed);
   const std::string_view firstSecond = first.substr(0, 6);
   const int64_t cap = int64_t{speed} * 3;
+  // Nothing in a batch moves the clock: its text is made once.
+  const std::string clockText = heartbeat ? FormatClock(clock, elapsed * speed) : std::string();
 
   int64_t n = 0;
   while (day.tickCursor < count) {
@@ -220,7 +233,7 @@ bool ReleaseTickBatch(ReplayContext& ctx, int64_t elapsed, ReleaseMode mode) {
     // One heartbeat releases the ticks of one and the same second.
     if (tick.SecondKey() != firstSecond) break;
     ++day.tickCursor;
-    ReleaseOneTick(ctx, kline, tick, first, firstOffset, bucketTime, elapsed, mode);
+    ReleaseOneTick(ctx, kline, tick, first, firstOffset, bucketTime, clockText, mode);
     if (clock.smoothMode) break;
     if (++n == cap) break;
   }

@@ -129,6 +129,7 @@ void RewindIndex(TradingDay& day, std::string_view target) {
 void RewindStocks(ReplayContext& ctx, int32_t target) {
   TradingDay& day = ctx.day;
   const int32_t stocks = std::clamp(day.stockCount, 0, TradingDay::kStockCapacity);
+  day.stockDue = {};
   for (int32_t s = 0; s < stocks; ++s) {
     _StockInfo& stock = day.stocks[static_cast<size_t>(s)];
     const auto& records = stock.records;

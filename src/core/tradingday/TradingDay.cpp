@@ -30,12 +30,6 @@ int32_t TickTimeToOffset(std::string_view time) {
   return static_cast<int32_t>(ms);
 }
 
-int32_t OffsetToReal(int32_t offset, int32_t speed) {
-  // The settings keep the speed within 1..32; a bad value must not divide by 0.
-  if (speed < 1) speed = 1;
-  return offset / speed;
-}
-
 int32_t TickTimeToReal(std::string_view time, int32_t speed) {
   return OffsetToReal(TickTimeToOffset(time), speed);
 }
@@ -60,6 +54,7 @@ void TradingDay::ResetForLoad() {
   for (KPeriod p : kAllPeriods) Series(p) = KLineSeries{};
   for (auto& stock : stocks) stock = _StockInfo{};
   stockCount = 0;
+  stockDue = {};
 }
 
 void TradingDay::ResetForOpen() {
@@ -100,6 +95,7 @@ void TradingDay::ResetForEnd() {
     stock.cursor = 0;
     stock.volumeScale = 100;
   }
+  stockDue = {};
   minuteBuckets.fill(_PriceBucket{});
   twentySecondBuckets.fill(_PriceBucket{});
   minuteVolumeScale = 1000;

@@ -112,6 +112,14 @@ struct TradingDay {
   int32_t financialCount = 0;   // ... financialRecords
   std::array<_StockInfo, kStockCapacity> stocks;
   int32_t stockCount = 0;
+  // The earliest due offset of the records at the stocks' cursors, known after
+  // a heartbeat that read every stock and showed none: heartbeats before it
+  // need not look at the stocks. Whatever moves a cursor or a volume scale
+  // outside that walk resets it.
+  struct StockDue {
+    bool known = false;
+    int32_t offset = 0;
+  } stockDue;
 
   // Reference values.
   int32_t futuresReference = 0;
@@ -200,6 +208,9 @@ int32_t PreviousIndexEntry(const TradingDay& day, int32_t index);
 int32_t FirstIndexEntry(const TradingDay& day);
 
 // An offset divided by the speed factor, truncated toward zero.
-int32_t OffsetToReal(int32_t offset, int32_t speed);
+inline int32_t OffsetToReal(int32_t offset, int32_t speed) {
+  // The settings keep the speed within 1..32; a bad value must not divide by 0.
+  return offset / (speed < 1 ? 1 : speed);
+}
 
 }  // namespace kestrel
