@@ -59,9 +59,8 @@ BookSnapshot LookUpBook(TradingDay& day, const BookLookup& lookup) {
   size_t start = 0;
   for (size_t f = 0; f <= 20; ++f) {
     const size_t comma = line.find(',', start);
-    const std::string_view field = line.substr(start, comma == std::string_view::npos
-                                                          ? std::string_view::npos
-                                                          : comma - start);
+    const std::string_view field = line.substr(
+        start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
     b[f == 0 ? 0 : SlotOfField(f)] = std::string(field);
     if (comma == std::string_view::npos) break;
     start = comma + 1;

@@ -14,7 +14,7 @@ namespace {
 constexpr int32_t kCaptionSize = 11;
 constexpr int32_t kLabelSize = 12;
 constexpr int32_t kValueSize = 16;
-constexpr int32_t kGroupGap = 105;   // from the futures group to the cash group
+constexpr int32_t kGroupGap = 105;    // from the futures group to the cash group
 constexpr int32_t kFrameAlpha = 218;  // the cash group's frame
 
 std::string Int(int64_t value) {
@@ -127,8 +127,8 @@ void DrawSummaryPanel(ChartCanvas& canvas, const SummaryInput& in) {
   cell(1, y + 25, "均賣", c.INDEX_COLOR_SELL, Fixed(d.sellOrderAverage, "%.2f"),
        c.INDEX_COLOR_SELL);
   cell(1, y + 50, "成均", text, Fixed(d.tradeAverage, "%.2f"), neutral);
-  cell(2, y, "委買張", c.INDEX_COLOR_BUY, Int(Truncated(d.buyOrderQuantityNow)),
-       c.INDEX_COLOR_BUY, 60);
+  cell(2, y, "委買張", c.INDEX_COLOR_BUY, Int(Truncated(d.buyOrderQuantityNow)), c.INDEX_COLOR_BUY,
+       60);
   cell(2, y + 25, "委賣張", c.INDEX_COLOR_SELL, Int(Truncated(d.sellOrderQuantityNow)),
        c.INDEX_COLOR_SELL, 60);
   cell(2, y + 50, "成交張", text, Int(Truncated(d.tradeQuantityNow)), neutral, 60);

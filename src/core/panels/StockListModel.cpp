@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 #include "common/Decimal.h"
 #include "tradingday/DayMembers.h"
@@ -24,6 +23,40 @@ bool Near(double a, double b) {
 int32_t Against(double value, double reference) {
   if (Near(value, reference)) return 0;
   return value > reference ? 2 : 1;
+}
+
+// Codes are a few characters: compared inline, the first character mostly
+// decides, where operator== would call memcmp for every row.
+bool SameCode(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+// printf's "%.1f" or "%.2f" of a distance below 10^15, at a fraction of its
+// cost. The distance times 10 or 100 is exact in long double (53 + 7 bits),
+// so its fraction shows an exact half, which printf rounds to even.
+bool AppendFixed(std::string& out, double d, int decimals) {
+  if (!(d >= 0 && d < 1e15)) return false;
+  const long double scaled = static_cast<long double>(d) * (decimals == 1 ? 10.0L : 100.0L);
+  const long double whole = std::floor(scaled);
+  const long double fraction = scaled - whole;
+  auto n = static_cast<uint64_t>(whole);
+  if (fraction > 0.5L || (fraction == 0.5L && (n & 1) != 0)) ++n;
+  // Zeros in front up to one whole digit ("0.05"), then the point.
+  char padded[32];
+  size_t length = 0;
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  const auto size = static_cast<size_t>(end - digits);
+  for (size_t i = size; i < static_cast<size_t>(decimals) + 1; ++i) padded[length++] = '0';
+  for (size_t i = 0; i < size; ++i) padded[length++] = digits[i];
+  const size_t point = length - static_cast<size_t>(decimals);
+  out.append(padded, point);
+  out += '.';
+  out.append(padded + point, static_cast<size_t>(decimals));
+  return true;
 }
 
 std::string QuoteSide(const std::string& text) {
@@ -64,16 +97,13 @@ std::string TrimStockPrice(std::string_view price) {
 std::string FormatStockChange(double reference, double last) {
   if (Near(last, reference)) return "--";
   const double d = std::fabs(last - reference);
-  char buf[64];
   const char* arrow = last > reference ? "▲" : "▼";
-  // to_chars rounds as printf does, at a fraction of its cost; printf (which
-  // cuts the text at the buffer) stays for distances too long for the buffer.
-  const size_t arrowSize = std::strlen(arrow);
-  std::memcpy(buf, arrow, arrowSize);
-  const auto [end, ec] = std::to_chars(buf + arrowSize, buf + sizeof buf - 1, d,
-                                       std::chars_format::fixed, d >= 10 ? 1 : 2);
-  if (ec == std::errc()) return std::string(buf, end);
-  std::snprintf(buf, sizeof buf, d >= 10 ? "%s%.1f" : "%s%.2f", arrow, d);
+  const int decimals = d >= 10 ? 1 : 2;
+  std::string text = arrow;
+  if (AppendFixed(text, d, decimals)) return text;
+  // printf cuts a distance too long for the buffer.
+  char buf[64];
+  std::snprintf(buf, sizeof buf, decimals == 1 ? "%s%.1f" : "%s%.2f", arrow, d);
   return buf;
 }
 
@@ -98,7 +128,7 @@ void StockListModel::ApplyRecord(const _StockInfo& stock, const _StockRecord& re
                                       ParseFraction(record.ask), stock.reference, last);
   for (size_t i = 0; i < rows_.size(); ++i) {
     StockRow& row = rows_[i];
-    if (row.code != stock.code) continue;
+    if (!SameCode(row.code, stock.code)) continue;
     row.itemData = code;
     row.quote = {QuoteSide(record.bid),
                  QuoteSide(record.ask),

@@ -21,6 +21,21 @@ int32_t Saturate(int64_t value) {
 
 // True when `text` is exactly what "%d" writes for `value`.
 bool IsPlainNumber(std::string_view text, int32_t value) {
+  // One to nine digits without a leading zero: the text is "%d" of its own
+  // number, so comparing the numbers is enough.
+  if (!text.empty() && text.size() <= 9 && (text[0] != '0' || text.size() == 1)) {
+    int32_t number = 0;
+    bool digits = true;
+    for (char c : text) {
+      const auto digit = static_cast<unsigned char>(c - '0');
+      if (digit > 9) {
+        digits = false;
+        break;
+      }
+      number = number * 10 + digit;
+    }
+    if (digits) return number == value;
+  }
   char buf[16];
   const auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
   return text == std::string_view(buf, static_cast<size_t>(end - buf));

@@ -224,8 +224,9 @@ bool ReleaseTickBatch(ReplayContext& ctx, int64_t elapsed, ReleaseMode mode) {
   const int32_t bucketTime = ClampToInt32(int64_t{firstReal} * speed);
   const std::string_view firstSecond = first.substr(0, 6);
   const int64_t cap = int64_t{speed} * 3;
-  // Nothing in a batch moves the clock: its text is made once.
-  const std::string clockText = heartbeat ? FormatClock(clock, elapsed * speed) : std::string();
+  // The heartbeat has just made the clock text of this elapsed time; it
+  // stamps the batch's fills.
+  const std::string& clockText = clock.clockText;
 
   int64_t n = 0;
   while (day.tickCursor < count) {
@@ -255,9 +256,8 @@ bool ReleaseTicks(ReplayContext& ctx, int64_t elapsed) {
     PauseSession(ctx);
     return false;
   }
-  if (!ReleaseTickBatch(ctx, elapsed, ReleaseMode::Heartbeat)) {
-    MatchAtQuote(ctx.trade, FormatClock(ctx.clock, elapsed * SpeedOf(ctx.clock)));
-  }
+  if (!ReleaseTickBatch(ctx, elapsed, ReleaseMode::Heartbeat))
+    MatchAtQuote(ctx.trade, ctx.clock.clockText);
   return true;
 }
 

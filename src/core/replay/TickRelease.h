@@ -41,7 +41,8 @@ void AdvanceStocks(ReplayContext& ctx, int64_t elapsed);
 
 // Releases the due ticks of one second (at most speed x 3, one in smooth
 // mode) or, when none is due, matches resting orders at the quote. Returns
-// false after pausing the session when the tick data is exhausted.
+// false after pausing the session when the tick data is exhausted. Fills are
+// stamped with the clock text the heartbeat made of `elapsed`.
 bool ReleaseTicks(ReplayContext& ctx, int64_t elapsed);
 
 // How a batch is released: the heartbeat's way, or fast playback's (no clock

@@ -22,12 +22,6 @@ void TradeState::ClearLists() {
   quietQuote.reset();
 }
 
-int32_t SumQty(const std::vector<_Orders>& list) {
-  int64_t sum = 0;
-  for (const _Orders& o : list) sum += o.qty;
-  return Saturate32(sum);
-}
-
 int32_t SumQty(const std::vector<_Orders>& list, int32_t side) {
   int64_t sum = 0;
   for (const _Orders& o : list)
@@ -49,12 +43,6 @@ const char* SideText(int32_t side) {
 
 std::string IntText(int64_t value) {
   return std::to_string(Saturate32(value));
-}
-
-int32_t Saturate32(int64_t value) {
-  if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-  if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(value);
 }
 
 }  // namespace kestrel

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -111,8 +112,20 @@ struct TradeState {
   void ClearLists();
 };
 
+// Saturates to the 32-bit range.
+inline int32_t Saturate32(int64_t value) {
+  if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(value);
+}
+
 // Sum of `qty` over a list, saturated to 32 bits; optionally only one side.
-int32_t SumQty(const std::vector<_Orders>& list);
+// Inline: every matching pass sums the lists.
+inline int32_t SumQty(const std::vector<_Orders>& list) {
+  int64_t sum = 0;
+  for (const _Orders& o : list) sum += o.qty;
+  return Saturate32(sum);
+}
 int32_t SumQty(const std::vector<_Orders>& list, int32_t side);
 
 bool IsBuySide(int32_t side);  // 1 or 3
@@ -123,8 +136,5 @@ const char* SideText(int32_t side);
 
 // "%d" of a number, saturated to 32 bits.
 std::string IntText(int64_t value);
-
-// Saturates to the 32-bit range.
-int32_t Saturate32(int64_t value);
 
 }  // namespace kestrel
