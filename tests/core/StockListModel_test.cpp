@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <memory>
+#include <random>
 
 #include "tradingday/TradingDay.h"
 
@@ -60,6 +63,18 @@ TEST(StockListText, FormatStockChange) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.last);
     EXPECT_EQ(FormatStockChange(c.reference, c.last), c.text);
+  }
+  // Prices on the exchange's grids against float references: printf's text.
+  std::minstd_rand rng(11);
+  for (int i = 0; i < 50000; ++i) {
+    const double reference = static_cast<float>(static_cast<double>(rng() % 200000) / 100.0);
+    const double last = static_cast<double>(rng() % 200000) / (i % 2 ? 100.0 : 20.0);
+    const double d = std::fabs(last - reference);
+    if (d < 0.001) continue;
+    char want[64];
+    std::snprintf(want, sizeof want, d >= 10 ? "%s%.1f" : "%s%.2f", last > reference ? "▲" : "▼",
+                  d);
+    ASSERT_EQ(FormatStockChange(reference, last), want) << reference << " " << last;
   }
   // A distance too long for the text is cut, not lost.
   const std::string huge = FormatStockChange(0.0, 1e70);
