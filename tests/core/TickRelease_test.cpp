@@ -60,6 +60,47 @@ TEST(TickLine, FieldsByPositionAndCommas) {
   EXPECT_EQ(ParseTickLine("09000125,1,2,3,4").MinuteKey(), "0900");
 }
 
+// What a session reads of each line once: the numbers, whether the line
+// continues the previous line's second, and whether the list can show it
+// from the numbers alone.
+TEST(TickRecords, NumbersSecondsAndPlainTexts) {
+  struct Case {
+    const char* line;
+    int32_t offset, bid, ask, price, volume;
+    bool sameSecond, plain;
+  };
+  const Case cases[] = {
+      {"09000125,8001,8002,8002,3", 901'250, 8001, 8002, 8002, 3, false, true},
+      {"09000190,8001,8002,8003,12", 901'900, 8001, 8002, 8003, 12, true, true},
+      {"09000200,--,8002,8003,1", 902'000, 0, 8002, 8003, 1, false, false},
+      {"09000200,08001,8002,8003,1", 902'000, 8001, 8002, 8003, 1, true, false},
+      {"0900020,8001,8002,8003,1", 902'000, 8001, 8002, 8003, 1, true, true},
+      {"09:00:03,8001,8002,8003,1", 900'030, 8001, 8002, 8003, 1, false, false},
+      {"09000300,8001", 903'000, 8001, 0, 0, 0, false, false},
+      {"09000301,0,1,123456789,5", 903'010, 0, 1, 123456789, 5, true, true},
+      {"09000302,1,2,1234567890,5", 903'020, 1, 2, 1234567890, 5, true, true},
+      {"09000303,1,2,3,4,", 903'030, 1, 2, 3, 4, true, false},
+      {"09000304,1,2,3", 903'040, 1, 2, 3, 0, true, false},
+  };
+  TradingDay day;
+  for (const Case& c : cases) day.tickLines.emplace_back(c.line);
+  BuildTickRecords(day);
+  ASSERT_EQ(day.tickRecords.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    const TradingDay::TickRecord& r = day.tickRecords[i];
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(r.offset, TickTimeToOffset(std::string_view(c.line).substr(0, 8)));
+    EXPECT_EQ(r.offset, c.offset);
+    EXPECT_EQ(r.bid, c.bid);
+    EXPECT_EQ(r.ask, c.ask);
+    EXPECT_EQ(r.price, c.price);
+    EXPECT_EQ(r.volume, c.volume);
+    EXPECT_EQ(r.sameSecond, c.sameSecond);
+    EXPECT_EQ(r.plain, c.plain);
+  }
+}
+
 TEST_F(TickRelease, TheRoadOfOneTick) {
   AddTick("09000125", 8001, 8002, 8002, 3);
   AddTick("09300000", 8001, 8002, 8002, 3);

@@ -73,6 +73,12 @@ int32_t TimeNumber(std::string_view shown) {
 
 }  // namespace
 
+bool TickTextsArePlain(const TickListModel::TickTexts& tick) {
+  return IsSixDigits(tick.secondKey) && IsPlainNumber(tick.bid, tick.bidValue) &&
+         IsPlainNumber(tick.ask, tick.askValue) && IsPlainNumber(tick.price, tick.priceValue) &&
+         IsPlainNumber(tick.volume, tick.volumeValue);
+}
+
 std::string SecondKeyText(std::string_view key) {
   std::string out;
   out.reserve(8);
@@ -150,7 +156,8 @@ void TickListModel::InsertTickRow(TradingDay& day, const TickTexts& tick, bool r
 
   // A key of six digits shows as the "%02d:%02d:%02d" of its number; any
   // other key keeps its own text.
-  const bool plainKey = IsSixDigits(tick.secondKey);
+  const bool plain = tick.knownPlain || TickTextsArePlain(tick);
+  const bool plainKey = plain || IsSixDigits(tick.secondKey);
   std::string shownTime;
   if (plainKey) {
     row.time = ParseDecimal(tick.secondKey);
@@ -159,8 +166,7 @@ void TickListModel::InsertTickRow(TradingDay& day, const TickTexts& tick, bool r
     row.time = TimeNumber(shownTime);
   }
   Redraw(false);
-  if (plainKey && IsPlainNumber(tick.bid, row.bid) && IsPlainNumber(tick.ask, row.ask) &&
-      IsPlainNumber(tick.price, row.price) && IsPlainNumber(tick.volume, row.volume)) {
+  if (plain) {
     Append(row, nullptr);
   } else {
     if (plainKey) shownTime = SecondKeyText(tick.secondKey);

@@ -86,6 +86,9 @@ class TickListModel {
   struct TickTexts {
     std::string_view secondKey, bid, ask, price, volume;
     int32_t bidValue = 0, askValue = 0, priceValue = 0, volumeValue = 0;
+    // Set when TickTextsArePlain is already known true: the four value texts
+    // may then be left empty.
+    bool knownPlain = false;
   };
   void InsertTickRow(TradingDay& day, const TickTexts& tick, bool redrawAfter);
 
@@ -148,5 +151,9 @@ class TickListModel {
   bool bottomUp_ = false;
   TickListObserver* observer_ = nullptr;
 };
+
+// Whether the list shows a tick's texts as "%02d:%02d:%02d" of its six-digit
+// key and "%d" of its numbers, so that a row needs no texts of its own.
+bool TickTextsArePlain(const TickListModel::TickTexts& tick);
 
 }  // namespace kestrel

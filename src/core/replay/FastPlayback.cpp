@@ -19,9 +19,8 @@ int64_t StepElapsed(ReplayContext& ctx) {
   TradingDay& day = ctx.day;
   int64_t elapsed = kFastPlaybackElapsed;
   if (day.tickCursor >= 0 && day.tickCursor < static_cast<int32_t>(day.tickLines.size())) {
-    const std::string& line = day.tickLines[static_cast<size_t>(day.tickCursor)];
-    const int64_t next =
-        OffsetToReal(day.tickTimeMemo(std::string_view(line).substr(0, 8)), SpeedOf(ctx.clock));
+    const int64_t next = OffsetToReal(TickRecordAt(day, static_cast<size_t>(day.tickCursor)).offset,
+                                      SpeedOf(ctx.clock));
     elapsed = std::max(elapsed, next + 1);
   }
   return elapsed;

@@ -5,6 +5,7 @@
 #include "common/Prompter.h"
 #include "panels/StockListModel.h"
 #include "panels/TickListModel.h"
+#include "replay/TickRelease.h"
 #include "replay/TrainingNotes.h"
 #include "trading/AccountStatistics.h"
 #include "trading/DayEndClose.h"
@@ -31,6 +32,7 @@ void Reanchor(ReplayContext& ctx) {
 void ResetForSession(ReplayContext& ctx) {
   ReplayClock& clock = ctx.clock;
   ctx.day.ResetForOpen();
+  BuildTickRecords(ctx.day);
   // A pause before the first tick must not resume at the previous session's time.
   clock.lastBatchOffset = 0;
   clock.realElapsed = 0;

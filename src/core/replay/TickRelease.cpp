@@ -48,9 +48,10 @@ int32_t ClampToInt32(int64_t value) {
 // One released tick, in the order the panes and the matcher rely on.
 // `batchOffset` is the offset of the batch's first tick; `clockText` the
 // clock of the heartbeat, which stamps its fills.
-void ReleaseOneTick(ReplayContext& ctx, const KLineContext& kline, const TickFields& tick,
-                    std::string_view batchTime, int32_t batchOffset, int32_t bucketTime,
-                    const std::string& clockText, ReleaseMode mode) {
+void ReleaseOneTick(ReplayContext& ctx, const KLineContext& kline, std::string_view line,
+                    const TradingDay::TickRecord& record, std::string_view batchTime,
+                    int32_t batchOffset, int32_t bucketTime, const std::string& clockText,
+                    ReleaseMode mode) {
   TradingDay& day = ctx.day;
   const int32_t speed = SpeedOf(ctx.clock);
   const bool heartbeat = mode == ReleaseMode::Heartbeat;
@@ -58,11 +59,21 @@ void ReleaseOneTick(ReplayContext& ctx, const KLineContext& kline, const TickFie
   day.currentSecond.assign(batchTime.substr(0, 6));
   ctx.clock.lastBatchOffset = batchOffset;
 
-  TickListModel::TickTexts texts{tick.SecondKey(), tick.bid, tick.ask, tick.price, tick.volume};
-  texts.bidValue = ParseDecimal(tick.bid);
-  texts.askValue = ParseDecimal(tick.ask);
-  texts.priceValue = ParseDecimal(tick.price);
-  texts.volumeValue = ParseDecimal(tick.volume);
+  const std::string_view time = line.substr(0, 8);
+  const std::string_view secondKey = time.substr(0, 6);
+  TickListModel::TickTexts texts{secondKey};
+  texts.bidValue = record.bid;
+  texts.askValue = record.ask;
+  texts.priceValue = record.price;
+  texts.volumeValue = record.volume;
+  texts.knownPlain = record.plain;
+  if (!record.plain) {
+    const TickFields tick = ParseTickLine(line);
+    texts.bid = tick.bid;
+    texts.ask = tick.ask;
+    texts.price = tick.price;
+    texts.volume = tick.volume;
+  }
   ctx.tickList.InsertTickRow(day, texts, heartbeat && speed <= 4);
 
   const int32_t price = texts.priceValue;
@@ -72,11 +83,11 @@ void ReleaseOneTick(ReplayContext& ctx, const KLineContext& kline, const TickFie
   day.askPrice = texts.askValue;
   day.lastVolume = volume;
 
-  const std::string_view minuteKey = tick.MinuteKey();
+  const std::string_view minuteKey = time.substr(0, 4);
   if (day.openPrice == 0) {
     AppendFirstBars(kline, price, volume, minuteKey);
   } else if (minuteKey != day.currentMinute) {
-    StartNewMinute(kline, minuteKey, SecondKeyText(tick.SecondKey()), price, volume);
+    StartNewMinute(kline, minuteKey, SecondKeyText(secondKey), price, volume);
     UpdateDayBar(kline, price, volume);
   } else {
     UpdateMinuteBars(kline, price, volume);
@@ -85,13 +96,62 @@ void ReleaseOneTick(ReplayContext& ctx, const KLineContext& kline, const TickFie
 
   WidenFuturesRange(day, price);
   UpdateSpread(day, price);
-  UpdateBuckets(day, price, volume, bucketTime, tick.time);
+  UpdateBuckets(day, price, volume, bucketTime, time);
 
   if (heartbeat) {
     MatchAtTrade(ctx.trade, clockText);
     FireTriggers(ctx.trade, clockText);
   }
   day.tickAdvanced = true;
+}
+
+// Whatever a line holds, read through the general parsers.
+TradingDay::TickRecord ReadTickLine(std::string_view line) {
+  const TickFields f = ParseTickLine(line);
+  TradingDay::TickRecord r;
+  r.offset = TickTimeToOffset(f.time);
+  r.bid = ParseDecimal(f.bid);
+  r.ask = ParseDecimal(f.ask);
+  r.price = ParseDecimal(f.price);
+  r.volume = ParseDecimal(f.volume);
+  r.plain = TickTextsArePlain(
+      {f.SecondKey(), f.bid, f.ask, f.price, f.volume, r.bid, r.ask, r.price, r.volume});
+  return r;
+}
+
+// The recorded form, "HHMMSScc" and four numbers of one to nine digits
+// without leading zeros, read in one pass; false for anything else. Gives
+// what ReadTickLine gives for such a line.
+bool ReadPlainTickLine(std::string_view line, TradingDay::TickRecord& r) {
+  if (line.size() < 9 || line[8] != ',') return false;
+  int32_t time[8];
+  for (size_t i = 0; i < 8; ++i) {
+    time[i] = static_cast<unsigned char>(line[i] - '0');
+    if (time[i] > 9) return false;
+  }
+  const int64_t seconds = (time[0] * 10 + time[1]) * 3600 + (time[2] * 10 + time[3]) * 60 +
+                          time[4] * 10 + time[5] - kReplayOriginSeconds;
+  r.offset = static_cast<int32_t>(seconds * 1000 + (time[6] * 10 + time[7]) * 10);
+  int32_t* const fields[] = {&r.bid, &r.ask, &r.price, &r.volume};
+  size_t at = 9;
+  for (size_t f = 0; f < 4; ++f) {
+    const size_t start = at;
+    int32_t value = 0;
+    while (at < line.size() && line[at] != ',') {
+      const auto digit = static_cast<unsigned char>(line[at] - '0');
+      if (digit > 9) return false;
+      value = value * 10 + digit;
+      if (++at - start > 9) return false;
+    }
+    const size_t length = at - start;
+    if (length == 0 || (length > 1 && line[start] == '0')) return false;
+    // The volume is the rest of the line: no comma after it.
+    if ((f < 3) != (at < line.size())) return false;
+    *fields[f] = value;
+    ++at;
+  }
+  r.plain = true;
+  return true;
 }
 
 }  // namespace
@@ -108,6 +168,26 @@ TickFields ParseTickLine(std::string_view line) {
   f.price = c3 == std::string_view::npos ? std::string_view() : Between(line, c3, c4);
   f.volume = c4 == std::string_view::npos ? std::string_view() : line.substr(c4 + 1);
   return f;
+}
+
+void BuildTickRecords(TradingDay& day) {
+  day.tickRecords.clear();
+  day.tickRecords.resize(day.tickLines.size());
+  std::string_view previousKey;
+  for (size_t i = 0; i < day.tickLines.size(); ++i) {
+    const std::string_view line = day.tickLines[i];
+    TradingDay::TickRecord& r = day.tickRecords[i];
+    if (!ReadPlainTickLine(line, r)) r = ReadTickLine(line);
+    const std::string_view key = line.substr(0, std::min<size_t>(line.size(), 6));
+    r.sameSecond = i > 0 && key == previousKey;
+    previousKey = key;
+  }
+}
+
+const TradingDay::TickRecord& TickRecordAt(TradingDay& day, size_t index) {
+  // Lines added after the session opened (only tests do) are read here.
+  if (day.tickRecords.size() != day.tickLines.size()) BuildTickRecords(day);
+  return day.tickRecords[index];
 }
 
 int32_t SecondsOfDay(std::string_view time) {
@@ -197,9 +277,10 @@ bool ReleaseTickBatch(ReplayContext& ctx, int64_t elapsed, ReleaseMode mode) {
 
   const int32_t speed = SpeedOf(clock);
   const bool heartbeat = mode == ReleaseMode::Heartbeat;
+  const int32_t firstCursor = day.tickCursor;
   const std::string_view first =
-      std::string_view(day.tickLines[static_cast<size_t>(day.tickCursor)]).substr(0, 8);
-  const int32_t firstOffset = day.tickTimeMemo(first);
+      std::string_view(day.tickLines[static_cast<size_t>(firstCursor)]).substr(0, 8);
+  const int32_t firstOffset = TickRecordAt(day, static_cast<size_t>(firstCursor)).offset;
   const int32_t firstReal = OffsetToReal(firstOffset, speed);
   day.stepInnerVolume = 0;
   day.stepOuterVolume = 0;
@@ -222,7 +303,6 @@ bool ReleaseTickBatch(ReplayContext& ctx, int64_t elapsed, ReleaseMode mode) {
   const KLineContext kline{day, ctx.views, params, ctx.klineSink};
   // The batch's bucket time: its first tick's real time at this speed, back in ms.
   const int32_t bucketTime = ClampToInt32(int64_t{firstReal} * speed);
-  const std::string_view firstSecond = first.substr(0, 6);
   const int64_t cap = int64_t{speed} * 3;
   // The heartbeat has just made the clock text of this elapsed time; it
   // stamps the batch's fills.
@@ -230,11 +310,13 @@ bool ReleaseTickBatch(ReplayContext& ctx, int64_t elapsed, ReleaseMode mode) {
 
   int64_t n = 0;
   while (day.tickCursor < count) {
-    const TickFields tick = ParseTickLine(day.tickLines[static_cast<size_t>(day.tickCursor)]);
+    const auto i = static_cast<size_t>(day.tickCursor);
+    const TradingDay::TickRecord& record = day.tickRecords[i];
     // One heartbeat releases the ticks of one and the same second.
-    if (tick.SecondKey() != firstSecond) break;
+    if (day.tickCursor != firstCursor && !record.sameSecond) break;
     ++day.tickCursor;
-    ReleaseOneTick(ctx, kline, tick, first, firstOffset, bucketTime, clockText, mode);
+    ReleaseOneTick(ctx, kline, day.tickLines[i], record, first, firstOffset, bucketTime, clockText,
+                   mode);
     if (clock.smoothMode) break;
     if (++n == cap) break;
   }

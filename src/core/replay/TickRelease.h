@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "replay/ReplayContext.h"
+#include "tradingday/TradingDay.h"
 
 namespace kestrel {
 
@@ -21,6 +22,12 @@ struct TickFields {
 };
 
 TickFields ParseTickLine(std::string_view line);
+
+// Reads every tick line into day.tickRecords; a session does it when it opens.
+void BuildTickRecords(TradingDay& day);
+// The record of a tick line, reading the lines again when they no longer
+// match the records.
+const TradingDay::TickRecord& TickRecordAt(TradingDay& day, size_t index);
 
 // HH * 3600 + MM * 60 + SS of a time text (a pair without digits reads 0).
 int32_t SecondsOfDay(std::string_view time);

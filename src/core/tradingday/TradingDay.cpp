@@ -50,6 +50,7 @@ const KLineSeries& TradingDay::Series(KPeriod p) const {
 
 void TradingDay::ResetForLoad() {
   tickLines.clear();
+  tickRecords.clear();
   bookLines.clear();
   for (KPeriod p : kAllPeriods) Series(p) = KLineSeries{};
   for (auto& stock : stocks) stock = _StockInfo{};

@@ -103,6 +103,15 @@ struct TradingDay {
 
   // Source series.
   std::vector<std::string> tickLines;  // "HHMMSScc,bid,ask,price,volume"
+  // What the replay reads of each tick line, read once per session (see
+  // BuildTickRecords); index for index with tickLines.
+  struct TickRecord {
+    int32_t offset = 0;  // TickTimeToOffset of the first 8 characters
+    int32_t bid = 0, ask = 0, price = 0, volume = 0;
+    bool sameSecond = false;  // its first 6 characters are the previous line's
+    bool plain = false;       // the tick list shows its texts from the numbers alone
+  };
+  std::vector<TickRecord> tickRecords;
   std::vector<std::string> bookLines;  // time + 10 bid fields + 10 ask fields
   std::array<_IndexRecord, kIndexCapacity> indexRecords;
   std::array<_SectorRecord, kIndexCapacity> electronicRecords;
@@ -179,8 +188,7 @@ struct TradingDay {
   int32_t tickCursor = 0;
   int32_t bookCursor = 0;
   int32_t indexCursor = 0;
-  // The times at the tick and index cursors, read once rather than on every heartbeat.
-  ParseMemo<TickTimeToOffset> tickTimeMemo;
+  // The time at the index cursor, read once rather than on every heartbeat.
   ParseMemo<TickTimeToOffset> indexTimeMemo;
 
   // K-line series and their upkeep state.
