@@ -12,8 +12,8 @@
 #include <sstream>
 #include <vector>
 
-#include "ChildProcess.h"
 #include "ExitStatus.h"
+#include "PipedChild.h"
 #include "Simulator.h"
 #include "StagedRun.h"
 #include "common/FileUtil.h"
@@ -150,7 +150,7 @@ struct UnitDay {
 PairResult PlayInChild(LoadedDay& day, const std::string& loadMessages, const SimScript& script,
                        bool student) {
   PairResult result;
-  ChildProcess child;
+  PipedChild child;
   std::string error;
   const auto play = [&](int fd) {
     std::ostringstream err;
@@ -330,7 +330,7 @@ int RunBatch(const SimOptions& o, std::ostream& out, std::ostream& err) {
   };
 
   struct Worker {
-    ChildProcess child;
+    PipedChild child;
     BatchUnit unit;
     std::string buffer;
   };

@@ -10,7 +10,7 @@ namespace kestrel::sim {
 
 // A child process forked to do one piece of work and the read end of the pipe
 // on which it hands its results back.
-struct ChildProcess {
+struct PipedChild {
   pid_t pid = -1;
   int fd = -1;
 };
@@ -19,7 +19,7 @@ struct ChildProcess {
 // status 0 when it returns true, 1 otherwise, without running the parent's
 // destructors. Both standard streams are flushed first so the child repeats
 // nothing. False and an error text when no child could be started.
-bool StartChild(const std::function<bool(int fd)>& work, ChildProcess* child, std::string* error);
+bool StartChild(const std::function<bool(int fd)>& work, PipedChild* child, std::string* error);
 
 // Writes all of `bytes`; false when the pipe or file refuses them.
 bool WriteAll(int fd, std::string_view bytes);

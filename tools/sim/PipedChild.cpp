@@ -1,4 +1,4 @@
-#include "ChildProcess.h"
+#include "PipedChild.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 
 namespace kestrel::sim {
 
-bool StartChild(const std::function<bool(int fd)>& work, ChildProcess* child, std::string* error) {
+bool StartChild(const std::function<bool(int fd)>& work, PipedChild* child, std::string* error) {
   int fds[2];
   if (::pipe(fds) != 0) {
     *error = std::strerror(errno);
