@@ -1,6 +1,6 @@
 // kestrel-sim --batch grading a folder of scripts over a folder of generated
 // days: one row per pair, the same figures as the single runs, failures kept
-// with their messages.
+// with their messages, each as its single run would end.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -129,6 +129,93 @@ TEST(SimBatch, GradesEveryScriptOnEveryDayAsTheSingleRunsDo) {
   const test::ProgramRun serial = test::RunSim(dir, args);
   EXPECT_EQ(serial.status, 1);
   EXPECT_EQ(serial.out, csv);
+}
+
+// The row a single run stands for: its figures, or "failed" and its
+// messages, each line of them joined by " | ".
+std::string RowOfSingleRun(const std::string& lead, const test::ProgramRun& one) {
+  std::string messages;
+  for (const std::string& line : test::Lines(one.err))
+    if (!line.empty()) messages += (messages.empty() ? "" : " | ") + line;
+  if (one.status != 0) return lead + "failed,,,,,," + sim::CsvField(messages);
+  const std::vector<std::string> lines = test::Lines(one.out);
+  return lead + "ok," + ExportFigure(lines, "總損益") + "," + ExportFigure(lines, "交易口數") +
+         "," + ExportFigure(lines, "勝率") + "," + ExportFigure(lines, "交易成本") + "," +
+         ExportFigure(lines, "保證金餘額") + "," + sim::CsvField(messages);
+}
+
+// A batch loads each day once and hands its load's messages to every run on
+// it; whatever ends a run first (its files, its script, the settings, the
+// day's load, the speed) must read as in its single run.
+TEST(SimBatch, FailuresReadAsInTheSingleRuns) {
+  const fs::path dir = test::FreshDir();
+  const fs::path days = dir / "days", scripts = dir / "scripts";
+  fs::create_directories(days);
+  fs::create_directories(scripts);
+  // A good day with its book, a day that is no archive, and a good day with a
+  // damaged book: it loads without the book and says so.
+  daygen::MarketModel model(5);
+  for (int d : {6, 8}) {
+    const daygen::GeneratedDay day = model.Generate({2013, 5, d}, daygen::Pattern::Random);
+    std::map<std::string, std::string> members;
+    for (const ArchiveMember& m : daygen::DayMembers(day)) members[m.name] = m.bytes;
+    test::PackDay(dir, members, days / ("TICK_2013_05_0" + std::to_string(d) + ".zip"));
+    std::string book = ArchiveWriter::BookArchive(daygen::BookMembers(day));
+    if (d == 8)
+      for (size_t k = book.size() / 3; k < book.size() / 3 + 64; ++k) book[k] ^= 0x5a;
+    WriteFile(days / ArchiveWriter::BookArchiveName(2013, 5, d), book);
+  }
+  WriteFile(days / "TICK_2013_05_07.zip", "not an archive");
+  WriteFile(scripts / "bad.txt", "09:00:00,market,buy,1\n09:30:00,limit,sell\n");
+  WriteFile(scripts / "good.txt", "09:00:00,market,buy,2\n10:00:00,market,sell,1\n");
+  WriteFile(dir / "fast.ini", "[UI]\r\nRUN_SPEED=4\r\n");
+  fs::create_directories(dir / "data");
+  const std::string data = (dir / "data").string();
+
+  const std::pair<const char*, std::vector<std::string>> cases[] = {
+      {"the scripts and days as they are", {"--data", data, "--speed", "32"}},
+      {"no settings file", {"--data", data, "--settings", (dir / "none.ini").string()}},
+      {"no data folder", {"--data", (dir / "none").string(), "--speed", "32"}},
+      {"smooth refused at the settings' speed",
+       {"--data", data, "--settings", (dir / "fast.ini").string(), "--smooth"}},
+  };
+  const char* const scriptNames[] = {"bad.txt", "good.txt"};
+  const char* const dayNames[] = {"TICK_2013_05_06.zip", "TICK_2013_05_07.zip",
+                                  "TICK_2013_05_08.zip"};
+  for (const auto& [name, common] : cases) {
+    SCOPED_TRACE(name);
+    std::vector<std::string> args = {"--batch",     scripts.string(), "--days",
+                                     days.string(), "--jobs",         "2"};
+    args.insert(args.end(), common.begin(), common.end());
+    const test::ProgramRun batch = test::RunSim(dir, args);
+    EXPECT_EQ(batch.status, 1);
+    const std::vector<std::string> rows = test::Lines(batch.out);
+    ASSERT_EQ(rows.size(), 7u) << batch.out << batch.err;
+    if (name == cases[0].first) {
+      EXPECT_NE(rows[6].find(",ok,"), std::string::npos) << rows[6];
+      EXPECT_NE(rows[6].find("五檔資料錯誤"), std::string::npos) << "the load's message";
+    }
+    bool someRan = false;
+    for (size_t s = 0; s < 2; ++s) {
+      for (size_t d = 0; d < 3; ++d) {
+        std::vector<std::string> single = {(days / dayNames[d]).string(), "--orders",
+                                           (scripts / scriptNames[s]).string()};
+        if (d != 1) {
+          const int dayOfMonth = d == 0 ? 6 : 8;
+          single.insert(
+              single.end(),
+              {"--book", (days / ArchiveWriter::BookArchiveName(2013, 5, dayOfMonth)).string()});
+        }
+        single.insert(single.end(), common.begin(), common.end());
+        const test::ProgramRun one = test::RunSim(dir / "single", single);
+        someRan = someRan || one.status == 0;
+        const std::string lead = std::string(scriptNames[s]) + "," + dayNames[d] + ",";
+        EXPECT_EQ(rows[1 + s * 3 + d], RowOfSingleRun(lead, one));
+      }
+    }
+    // Only the good script on the good days gets through.
+    EXPECT_EQ(someRan, name == cases[0].first);
+  }
 }
 
 TEST(SimBatch, NothingToGradeIsAFailure) {

@@ -1,22 +1,21 @@
 #include "BatchRun.h"
 
-#include <sys/types.h>
+#include <poll.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <iostream>
-#include <map>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <vector>
 
 #include "ExitStatus.h"
-#include "SimWorkspace.h"
+#include "PipedChild.h"
 #include "Simulator.h"
+#include "StagedRun.h"
 #include "common/FileUtil.h"
 #include "tradingday/ArchiveWriter.h"
 #include "tradingday/DayArchiveLoader.h"
@@ -32,7 +31,7 @@ struct BatchDay {
   std::optional<fs::path> book;
 };
 
-// What one pair came to; a child process hands it over in a file.
+// What one pair came to; a child process hands it over through a pipe.
 struct PairResult {
   bool ok = false;
   std::string figures;   // "net,lots,win_rate,costs,balance" when ok
@@ -69,29 +68,11 @@ std::vector<BatchDay> DaysOf(const std::vector<fs::path>& files) {
 }
 
 std::string Figures(const AccountStatistics& s) {
-  return std::to_string(s.net) + "," + std::to_string(s.lotsTraded) + "," + s.WinRateText() +
-         "," + std::to_string(s.cost) + "," + std::to_string(s.balanceShown);
+  return std::to_string(s.net) + "," + std::to_string(s.lotsTraded) + "," + s.WinRateText() + "," +
+         std::to_string(s.cost) + "," + std::to_string(s.balanceShown);
 }
 
-PairResult RunPair(const SimOptions& batch, const std::string& script, const BatchDay& day) {
-  SimOptions one = batch;
-  one.batchScripts.reset();
-  one.batchDays.reset();
-  one.csv.reset();
-  one.jobs = 1;
-  one.archive = day.archive;
-  one.book = day.book;
-  one.orders = script;
-  std::ostringstream err;
-  SimReport report;
-  PairResult result;
-  result.ok = SimulateDay(one, &report, err) == kExitOk;
-  if (result.ok) result.figures = Figures(report.stats);
-  result.messages = err.str();
-  return result;
-}
-
-// The file a child leaves: "ok" or "failed", the figures, then the messages.
+// What a run hands back: "ok" or "failed", the figures, then the messages.
 std::string Encode(const PairResult& r) {
   return (r.ok ? "ok\n" : "failed\n") + r.figures + "\n" + r.messages;
 }
@@ -112,6 +93,165 @@ PairResult Decode(const std::optional<std::string>& bytes) {
   r.figures = bytes->substr(first + 1, second - first - 1);
   r.messages = bytes->substr(second + 1);
   return r;
+}
+
+// A script read once for the whole batch: parsed, or the messages of its
+// errors.
+struct BatchScript {
+  fs::path path;
+  std::optional<SimScript> script;
+  std::string messages;
+};
+
+// What every run of the batch shares: its options, scripts, days and settings.
+struct BatchPlan {
+  const SimOptions& options;
+  std::vector<BatchScript> scripts;
+  std::vector<BatchDay> days;
+  std::optional<ProfileFile> setup;
+  std::string setupMessages;
+
+  size_t Total() const { return scripts.size() * days.size(); }
+  // Rows go by script, then day.
+  size_t PairIndex(size_t script, size_t day) const { return script * days.size() + day; }
+
+  // The options of the single run of one pair.
+  SimOptions PairOptions(size_t script, size_t day) const {
+    SimOptions one = options;
+    one.batchScripts.reset();
+    one.batchDays.reset();
+    one.csv.reset();
+    one.jobs = 1;
+    one.archive = days[day].archive;
+    one.book = days[day].book;
+    one.orders = scripts[script].path;
+    return one;
+  }
+};
+
+// Some scripts on one day, in one worker process that stages and loads the
+// day once (when a run gets that far) and plays each script on a copy of it.
+struct BatchUnit {
+  size_t day = 0;
+  size_t firstScript = 0, endScript = 0;
+};
+
+// The day of a unit as every run of it starts: loaded, or the messages that
+// ended the load.
+struct UnitDay {
+  bool tried = false;
+  std::unique_ptr<StagedRun> staged;
+  std::unique_ptr<LoadedDay> loaded;
+  std::string messages;
+};
+
+// Plays one script on the loaded day in a child process, so each run starts
+// from the day as loaded and a crash ends only that run.
+PairResult PlayInChild(LoadedDay& day, const std::string& loadMessages, const SimScript& script,
+                       bool student) {
+  PairResult result;
+  PipedChild child;
+  std::string error;
+  const auto play = [&](int fd) {
+    std::ostringstream err;
+    err << loadMessages;
+    const SimReport report = day.Play(script.actions, student, err);
+    PairResult r;
+    r.ok = true;
+    r.figures = Figures(report.stats);
+    r.messages = err.str();
+    return WriteAll(fd, Encode(r));
+  };
+  if (!StartChild(play, &child, &error)) {
+    result.messages = "cannot start a run: " + error;
+    return result;
+  }
+  std::string bytes;
+  while (ReadSome(child.fd, &bytes)) {
+  }
+  const int status = WaitChild(child.pid);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    result.messages = AbnormalEndText(status);
+    return result;
+  }
+  return Decode(bytes.empty() ? std::nullopt : std::optional<std::string>(std::move(bytes)));
+}
+
+// One pair as its single run would end: the checks of its files, its script
+// and the settings, then the day's load, then the replay.
+PairResult RunPair(const BatchPlan& plan, size_t s, size_t d, UnitDay& day) {
+  const SimOptions one = plan.PairOptions(s, d);
+  PairResult r;
+  if (const std::string missing = CheckRunFiles(one); !missing.empty()) {
+    r.messages = "kestrel-sim: " + missing + "\n";
+    return r;
+  }
+  const BatchScript& script = plan.scripts[s];
+  if (!script.script) {
+    r.messages = script.messages;
+    return r;
+  }
+  if (!plan.setup) {
+    r.messages = plan.setupMessages;
+    return r;
+  }
+  if (!day.tried) {
+    day.tried = true;
+    std::ostringstream err;
+    day.staged = StageDay(one, *plan.setup, "kestrel-sim", err);
+    if (day.staged) day.loaded = LoadedDay::Load(*day.staged, one, err);
+    day.messages = err.str();
+  }
+  if (!day.loaded) {
+    r.messages = day.messages;
+    return r;
+  }
+  return PlayInChild(*day.loaded, day.messages, *script.script, plan.options.student);
+}
+
+// A worker's record of one pair: "INDEX LENGTH\n", then the encoded result.
+bool SendPair(int fd, size_t index, const PairResult& r) {
+  const std::string bytes = Encode(r);
+  return WriteAll(fd, std::to_string(index) + " " + std::to_string(bytes.size()) + "\n" + bytes);
+}
+
+bool RunUnit(const BatchPlan& plan, const BatchUnit& unit, int fd) {
+  UnitDay day;
+  bool sent = true;
+  for (size_t s = unit.firstScript; s < unit.endScript && sent; ++s)
+    sent = SendPair(fd, plan.PairIndex(s, unit.day), RunPair(plan, s, unit.day, day));
+  // The workspace goes with the day; the child ends without destructors.
+  day.loaded.reset();
+  day.staged.reset();
+  return sent;
+}
+
+// Takes the complete records at the front of `buffer`.
+void TakeRecords(std::string* buffer, const std::function<void(size_t, PairResult)>& take) {
+  size_t pos = 0;
+  for (;;) {
+    const size_t line = buffer->find('\n', pos);
+    if (line == std::string::npos) break;
+    std::istringstream head(buffer->substr(pos, line - pos));
+    size_t index = 0, length = 0;
+    if (!(head >> index >> length) || buffer->size() - line - 1 < length) break;
+    take(index, Decode(buffer->substr(line + 1, length)));
+    pos = line + 1 + length;
+  }
+  buffer->erase(0, pos);
+}
+
+// As many units as there are jobs at least, so that a few days still keep
+// every job busy; a day split over units is loaded by each.
+std::vector<BatchUnit> UnitsOf(const BatchPlan& plan) {
+  const size_t days = plan.days.size(), scripts = plan.scripts.size();
+  const size_t jobs = static_cast<size_t>(plan.options.jobs);
+  const size_t parts = std::min(scripts, std::max<size_t>(1, (jobs + days - 1) / days));
+  std::vector<BatchUnit> units;
+  for (size_t d = 0; d < days; ++d)
+    for (size_t p = 0; p < parts; ++p)
+      units.push_back({d, scripts * p / parts, scripts * (p + 1) / parts});
+  return units;
 }
 
 // The messages on one line: each line of the error stream, " | " between.
@@ -135,12 +275,6 @@ std::string Row(const std::string& script, const std::string& day, const PairRes
          "," + CsvField(OneLine(r.messages)) + "\n";
 }
 
-std::string WaitText(int status) {
-  if (WIFSIGNALED(status))
-    return "the run ended abnormally (signal " + std::to_string(WTERMSIG(status)) + ")";
-  return "the run ended abnormally (status " + std::to_string(WEXITSTATUS(status)) + ")";
-}
-
 }  // namespace
 
 std::string CsvField(const std::string& text) {
@@ -155,74 +289,103 @@ int RunBatch(const SimOptions& o, std::ostream& out, std::ostream& err) {
     err << "kestrel-sim: " << text << "\n";
     return kExitFailed;
   };
-  std::vector<fs::path> scripts, dayFiles;
-  if (std::string e = SortedFiles(*o.batchScripts, &scripts); !e.empty()) return fail(e);
+  std::vector<fs::path> scriptFiles, dayFiles;
+  if (std::string e = SortedFiles(*o.batchScripts, &scriptFiles); !e.empty()) return fail(e);
   if (std::string e = SortedFiles(*o.batchDays, &dayFiles); !e.empty()) return fail(e);
-  const std::vector<BatchDay> days = DaysOf(dayFiles);
-  if (scripts.empty()) return fail("no order scripts in " + o.batchScripts->string());
-  if (days.empty())
+  BatchPlan plan{o, {}, DaysOf(dayFiles), std::nullopt, ""};
+  if (scriptFiles.empty()) return fail("no order scripts in " + o.batchScripts->string());
+  if (plan.days.empty())
     return fail("no day archives (TICK_YYYY_MM_DD.zip) in " + o.batchDays->string());
 
-  std::string error;
-  const std::unique_ptr<SimWorkspace> results = SimWorkspace::Create(&error, "kestrel-sim");
-  if (!results) return fail(error);
+  // Each script and the settings are read once; a run that gets as far as
+  // reading them meets what its single run would.
+  for (const fs::path& path : scriptFiles) {
+    RunFiles files;
+    files.orders = path;
+    std::ostringstream messages;
+    std::optional<SimScript> script = ReadRunScript(files, "kestrel-sim", messages);
+    plan.scripts.push_back({path, std::move(script), messages.str()});
+  }
+  {
+    std::ostringstream messages;
+    plan.setup = ReadRunSettings(o, "kestrel-sim", messages);
+    plan.setupMessages = messages.str();
+  }
 
-  const size_t total = scripts.size() * days.size();
+  const size_t total = plan.Total();
   std::vector<PairResult> done(total);
-  const auto resultFile = [&](size_t i) { return results->Root() / (std::to_string(i) + ".txt"); };
-  std::map<pid_t, size_t> running;
-  size_t next = 0, finished = 0, failed = 0;
+  std::vector<bool> arrived(total, false);
+  size_t finished = 0, failed = 0;
   const auto progress = [&] {
     err << "\rkestrel-sim: " << finished << "/" << total << " runs, " << failed << " failed"
         << std::flush;
   };
-  progress();
-  while (finished < total) {
-    while (running.size() < static_cast<size_t>(o.jobs) && next < total) {
-      const size_t i = next++;
-      out.flush();
-      err.flush();
-      std::cout.flush();
-      const pid_t pid = ::fork();
-      if (pid == 0) {
-        const PairResult r = RunPair(o, scripts[i / days.size()].string(), days[i % days.size()]);
-        const bool written = WriteFileAtomically(resultFile(i), Encode(r)).empty();
-        ::_exit(written ? 0 : 1);
-      }
-      if (pid < 0) {
-        done[i].messages = std::string("cannot start a run: ") + std::strerror(errno);
-        ++finished;
-        ++failed;
-        continue;
-      }
-      running[pid] = i;
-    }
-    if (running.empty()) continue;
-    int status = 0;
-    const pid_t pid = ::waitpid(-1, &status, 0);
-    if (pid < 0) {
-      if (errno == EINTR) continue;
-      return fail(std::string("lost the runs: ") + std::strerror(errno));
-    }
-    const auto it = running.find(pid);
-    if (it == running.end()) continue;
-    const size_t i = it->second;
-    running.erase(it);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-      done[i] = Decode(ReadWholeFile(resultFile(i)));
-    } else {
-      done[i].messages = WaitText(status);
-    }
+  const auto take = [&](size_t i, PairResult r) {
+    if (i >= total || arrived[i]) return;
+    arrived[i] = true;
+    done[i] = std::move(r);
     if (!done[i].ok) ++failed;
     ++finished;
     progress();
+  };
+
+  struct Worker {
+    PipedChild child;
+    BatchUnit unit;
+    std::string buffer;
+  };
+  const std::vector<BatchUnit> units = UnitsOf(plan);
+  std::vector<Worker> workers;
+  size_t next = 0;
+  progress();
+  out.flush();
+  while (next < units.size() || !workers.empty()) {
+    while (workers.size() < static_cast<size_t>(o.jobs) && next < units.size()) {
+      const BatchUnit& unit = units[next++];
+      Worker w{{}, unit, ""};
+      std::string error;
+      if (!StartChild([&](int fd) { return RunUnit(plan, unit, fd); }, &w.child, &error)) {
+        for (size_t s = unit.firstScript; s < unit.endScript; ++s) {
+          PairResult r;
+          r.messages = "cannot start a run: " + error;
+          take(plan.PairIndex(s, unit.day), std::move(r));
+        }
+        continue;
+      }
+      workers.push_back(std::move(w));
+    }
+    if (workers.empty()) continue;
+
+    std::vector<pollfd> polls;
+    for (const Worker& w : workers) polls.push_back({w.child.fd, POLLIN, 0});
+    if (::poll(polls.data(), polls.size(), -1) < 0) {
+      if (errno == EINTR) continue;
+      return fail(std::string("lost the runs: ") + std::strerror(errno));
+    }
+    for (size_t k = workers.size(); k-- > 0;) {
+      if (polls[k].revents == 0) continue;
+      Worker& w = workers[k];
+      const bool more = ReadSome(w.child.fd, &w.buffer);
+      TakeRecords(&w.buffer, take);
+      if (more) continue;
+      // The worker is done: whatever it did not report ended with it.
+      const int status = WaitChild(w.child.pid);
+      const bool clean = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+      for (size_t s = w.unit.firstScript; s < w.unit.endScript; ++s) {
+        PairResult r;
+        r.messages = clean ? "the run left no result" : AbnormalEndText(status);
+        take(plan.PairIndex(s, w.unit.day), std::move(r));
+      }
+      workers.erase(workers.begin() + static_cast<std::ptrdiff_t>(k));
+    }
   }
   err << "\n";
 
   std::string csv = std::string(kBatchHeader) + "\n";
-  for (size_t i = 0; i < total; ++i)
-    csv += Row(scripts[i / days.size()].filename().string(),
-               days[i % days.size()].archive.filename().string(), done[i]);
+  for (size_t s = 0; s < plan.scripts.size(); ++s)
+    for (size_t d = 0; d < plan.days.size(); ++d)
+      csv += Row(plan.scripts[s].path.filename().string(), plan.days[d].archive.filename().string(),
+                 done[plan.PairIndex(s, d)]);
   if (o.csv) {
     if (std::string e = WriteFileAtomically(*o.csv, csv); !e.empty())
       return fail("cannot write " + o.csv->string() + ": " + e);

@@ -16,11 +16,13 @@ inline constexpr const char* kBatchHeader =
 std::string CsvField(const std::string& text);
 
 // Grades every order script of `options.batchScripts` against every day
-// archive (TICK_YYYY_MM_DD.zip) of `options.batchDays`, each pair a single
-// run of its own in a child process, `options.jobs` at a time. The rows go to
-// `options.csv` or else to `out`, sorted by script then day; a progress line
-// goes to `err`. Returns kExitOk when every run succeeded, kExitFailed when
-// one failed (its row says why) or nothing could be graded.
+// archive (TICK_YYYY_MM_DD.zip) of `options.batchDays`; each pair ends as its
+// single run would. A worker process per day (`options.jobs` at a time) loads
+// the day once and plays each script in a child process of its own, forked
+// from the loaded day. The rows go to `options.csv` or else to `out`, sorted
+// by script then day; a progress line goes to `err`. Returns kExitOk when
+// every run succeeded, kExitFailed when one failed (its row says why) or
+// nothing could be graded.
 int RunBatch(const SimOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace kestrel::sim

@@ -1,12 +1,7 @@
 #include "Simulator.h"
 
-#include <memory>
 #include <string>
 
-#include "SimSession.h"
-#include "StagedRun.h"
-#include "app/TrainerContext.h"
-#include "common/Clock.h"
 #include "common/Prompter.h"
 #include "tradingday/DayArchiveLoader.h"
 
@@ -32,31 +27,41 @@ int Fail(std::ostream& err, const std::string& text) {
 
 }  // namespace
 
-int SimulateDay(const SimOptions& o, SimReport* report, std::ostream& err) {
-  const std::unique_ptr<StagedRun> run = StageRun(o, "kestrel-sim", err);
-  if (!run) return kExitFailed;
-
-  ManualClock time;
-  TrainerContext ctx(std::move(run->config), time);
+std::unique_ptr<LoadedDay> LoadedDay::Load(StagedRun& run, const SimOptions& o, std::ostream& err) {
+  std::unique_ptr<LoadedDay> loaded(new LoadedDay(std::move(run.config)));
+  TrainerContext& ctx = loaded->context_;
 
   ScriptedPrompter loadMessages;
   RecordingSleeper noWaits;
   StockListLoadSink loadSink(ctx.stockList);
-  ctx.day->hasRealBook = run->hasBook;
-  const bool loaded = LoadDayArchive(*ctx.day, run->archiveName,
-                                     {ctx.config.folders.cache, ctx.config.folders.data,
-                                      ctx.settings, loadMessages, noWaits, loadSink});
+  ctx.day->hasRealBook = run.hasBook;
+  const bool ok = LoadDayArchive(*ctx.day, run.archiveName,
+                                 {ctx.config.folders.cache, ctx.config.folders.data, ctx.settings,
+                                  loadMessages, noWaits, loadSink});
   for (const ScriptedPrompter::Shown& m : loadMessages.shown)
     err << "kestrel-sim: " << m.caption << ": " << m.text << "\n";
-  if (!loaded) return kExitFailed;
+  if (!ok) return nullptr;
 
   if (o.speed) ctx.engine.SetSpeed(*o.speed);
-  if (o.smooth && !ctx.engine.SetSmoothMode(true))
-    return Fail(
-        err, "--smooth runs at normal speed only; the speed is " + std::to_string(ctx.clock.speed));
+  if (o.smooth && !ctx.engine.SetSmoothMode(true)) {
+    Fail(err,
+         "--smooth runs at normal speed only; the speed is " + std::to_string(ctx.clock.speed));
+    return nullptr;
+  }
+  return loaded;
+}
 
-  SimSession session(ctx, time, o.student, err);
-  *report = session.Run(std::move(run->script.actions));
+SimReport LoadedDay::Play(std::vector<SimAction> actions, bool studentMode, std::ostream& err) {
+  SimSession session(context_, time_, studentMode, err);
+  return session.Run(std::move(actions));
+}
+
+int SimulateDay(const SimOptions& o, SimReport* report, std::ostream& err) {
+  const std::unique_ptr<StagedRun> run = StageRun(o, "kestrel-sim", err);
+  if (!run) return kExitFailed;
+  const std::unique_ptr<LoadedDay> day = LoadedDay::Load(*run, o, err);
+  if (!day) return kExitFailed;
+  *report = day->Play(std::move(run->script.actions), o.student, err);
   return kExitOk;
 }
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include "SimScript.h"
 #include "SimWorkspace.h"
 #include "app/AppConfig.h"
+#include "common/ProfileFile.h"
 
 namespace kestrel::sim {
 
@@ -34,5 +36,20 @@ struct StagedRun {
 // returned then.
 std::unique_ptr<StagedRun> StageRun(const RunFiles& files, std::string_view program,
                                     std::ostream& err);
+
+// The steps of StageRun, for a batch that reads each script and the settings
+// once and stages each day once; each writes its problems to `err` as
+// StageRun does and returns nothing then.
+//
+// The whole order script of `files.orders` parsed; an empty one without it.
+std::optional<SimScript> ReadRunScript(const RunFiles& files, std::string_view program,
+                                       std::ostream& err);
+// setup.ini of `files.settings`; no keys without it.
+std::optional<ProfileFile> ReadRunSettings(const RunFiles& files, std::string_view program,
+                                           std::ostream& err);
+// The workspace with the copies of the day and its book, and the
+// configuration; the script is left empty.
+std::unique_ptr<StagedRun> StageDay(const RunFiles& files, const ProfileFile& setup,
+                                    std::string_view program, std::ostream& err);
 
 }  // namespace kestrel::sim
