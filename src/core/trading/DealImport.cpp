@@ -203,6 +203,7 @@ void ApplyImportedDeals(TradeContext& ctx, const std::vector<_DEALDATA>& deals) 
     record.side = d.side == "買進" ? kSideBuy : kSideSell;
     ctx.state.DealRecords.push_back(std::move(record));
   }
+  ++ctx.state.dealVersion;
   ctx.sink.AccountRowsChanged(AccountList::Deals, RowChange::Reset, -1);
   ctx.sink.ShowFirstDeal();
   ctx.sink.DealRecordsReplaced();

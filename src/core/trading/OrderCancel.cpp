@@ -61,6 +61,7 @@ void CancelSide(TradeContext& ctx, int32_t side) {
   ctx.sink.ClearLadderPendingColumn(side);
   const int32_t triggerSide = side == kSideBuy ? kSideBuyTrigger : kSideSellTrigger;
   std::erase_if(ctx.state.TriggerOrders, [&](const _Orders& t) { return t.side == triggerSide; });
+  ++ctx.state.triggerVersion;
   ctx.sink.ClearLadderTriggerColumn(side);
   ShowPendingCounts(ctx);
   RefreshTradeStatus(ctx);
@@ -92,6 +93,7 @@ void CancelTriggersAtPrice(TradeContext& ctx, int32_t side, int32_t price) {
   const int32_t triggerSide = side == kSideBuy ? kSideBuyTrigger : kSideSellTrigger;
   std::erase_if(ctx.state.TriggerOrders,
                 [&](const _Orders& t) { return t.side == triggerSide && t.price == price; });
+  ++ctx.state.triggerVersion;
   ctx.sink.ClearLadderTriggerCell(side, price);
   RefreshTradeStatus(ctx);
 }

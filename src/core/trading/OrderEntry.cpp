@@ -148,6 +148,7 @@ EntryResult PlaceTrigger(TradeContext& ctx, const EntryInput& input, int32_t sid
   const uint32_t last = static_cast<uint32_t>(ctx.day.lastPrice);
   o.mode = (buy ? t < last : t > last) ? 1 : 0;
   ctx.state.TriggerOrders.push_back(o);
+  ++ctx.state.triggerVersion;
   RefreshTradeStatus(ctx);
   ReportOrderLine(ctx, o.orderTime, o.side, IntText(price), IntText(lots), "停損");
   ctx.sink.AddLadderTrigger(buy ? kSideBuy : kSideSell, price, lots);

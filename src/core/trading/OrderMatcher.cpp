@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <optional>
 
 #include "trading/PaneEffects.h"
 #include "tradingday/TradingDay.h"
@@ -86,6 +87,7 @@ void Fill(TradeContext& ctx, _Orders order, const std::string& clockText) {
     const int64_t gross = diff * dealQty * ctx.account.pointValue;
 
     ctx.state.DealRecords.push_back(deal);
+    ++ctx.state.dealVersion;
     ShowDeal(ctx, deal, entry, clockText);
     ReportDeal(ctx, deal);
     ctx.account.realisedPnl += gross;
@@ -101,6 +103,7 @@ void Fill(TradeContext& ctx, _Orders order, const std::string& clockText) {
     order.qty = q;
     (buy ? ctx.state.LongPositions : ctx.state.ShortPositions).push_back(order);
     ctx.state.DealRecords.push_back(order);
+    ++ctx.state.dealVersion;
     ShowDeal(ctx, order, f, clockText);
     BookFillCost(ctx.account, order);
     ReportDeal(ctx, order);
@@ -112,7 +115,7 @@ bool Tradable(const _Orders& o) {
 }
 
 // The bounds of the pending list, read again only when it changed.
-const TradeState::PendingBounds& BoundsOf(TradeState& s) {
+const TradeState::PendingBounds& PendingBoundsOf(TradeState& s) {
   TradeState::PendingBounds& b = s.pendingBounds;
   const std::vector<_Orders>& pending = s.PendingOrders;
   if (b.valid && b.version == s.pendingVersion && b.data == pending.data() &&
@@ -120,6 +123,8 @@ const TradeState::PendingBounds& BoundsOf(TradeState& s) {
     return b;
   b = TradeState::PendingBounds{};
   for (const _Orders& o : pending) {
+    if (o.side == kSideBuy) b.buyQty += o.qty;
+    if (o.side == kSideSell) b.sellQty += o.qty;
     if (!Tradable(o)) continue;
     if (o.side == kSideBuy) {
       b.highestBuy = b.anyBuy ? std::max(b.highestBuy, U(o.price)) : U(o.price);
@@ -139,7 +144,7 @@ const TradeState::PendingBounds& BoundsOf(TradeState& s) {
 // Whether any pending order fires in this pass: the highest buy fires when
 // any buy does, the lowest sell when any sell does.
 bool AnyFires(TradeState& s, const TradingDay& day, Pass pass) {
-  const TradeState::PendingBounds& b = BoundsOf(s);
+  const TradeState::PendingBounds& b = PendingBoundsOf(s);
   if (b.anyBuy && Fires(kSideBuy, static_cast<int32_t>(b.highestBuy), day, pass)) return true;
   return b.anySell && Fires(kSideSell, static_cast<int32_t>(b.lowestSell), day, pass);
 }
@@ -187,12 +192,53 @@ void AppendPadded(std::string& out, int32_t value, size_t width) {
   out.append(text);
 }
 
+// Whether a trigger fires at or above its price (true), at or below it
+// (false), or never (empty).
+std::optional<bool> FiresAbove(const _Orders& t) {
+  if (t.side == kSideBuyTrigger) return t.mode == 0;
+  if (t.side == kSideSellTrigger) return t.mode != 0;
+  return std::nullopt;
+}
+
 bool TriggerReached(const _Orders& t, int32_t last) {
-  const bool above = U(last) >= U(t.price);
-  const bool below = U(last) <= U(t.price);
-  if (t.side == kSideBuyTrigger) return t.mode == 0 ? above : below;
-  if (t.side == kSideSellTrigger) return t.mode == 0 ? below : above;
-  return false;
+  const std::optional<bool> above = FiresAbove(t);
+  if (!above) return false;
+  return *above ? U(last) >= U(t.price) : U(last) <= U(t.price);
+}
+
+// The lots of all deals, summed again only when the list changed.
+int32_t DealLots(TradeState& s) {
+  TradeState::DealSum& d = s.dealSum;
+  const std::vector<_Orders>& deals = s.DealRecords;
+  if (!(d.valid && d.version == s.dealVersion && d.data == deals.data() && d.size == deals.size()))
+    d = {s.dealVersion, deals.data(), deals.size(), true, SumQty(deals)};
+  return d.lots;
+}
+
+// The trigger bounds, read again only when the list changed.
+const TradeState::TriggerBounds& TriggerBoundsOf(TradeState& s) {
+  TradeState::TriggerBounds& b = s.triggerBounds;
+  const std::vector<_Orders>& triggers = s.TriggerOrders;
+  if (b.valid && b.version == s.triggerVersion && b.data == triggers.data() &&
+      b.size == triggers.size())
+    return b;
+  b = TradeState::TriggerBounds{};
+  for (const _Orders& t : triggers) {
+    const std::optional<bool> above = FiresAbove(t);
+    if (!above) continue;
+    if (*above) {
+      b.lowestAbove = b.anyAbove ? std::min(b.lowestAbove, U(t.price)) : U(t.price);
+      b.anyAbove = true;
+    } else {
+      b.highestBelow = b.anyBelow ? std::max(b.highestBelow, U(t.price)) : U(t.price);
+      b.anyBelow = true;
+    }
+  }
+  b.version = s.triggerVersion;
+  b.data = triggers.data();
+  b.size = triggers.size();
+  b.valid = true;
+  return b;
 }
 
 }  // namespace
@@ -210,6 +256,9 @@ void MatchAtTrade(TradeContext& ctx, const std::string& clockText) {
 
 void FireTriggers(TradeContext& ctx, const std::string& clockText) {
   auto& triggers = ctx.state.TriggerOrders;
+  const TradeState::TriggerBounds& b = TriggerBoundsOf(ctx.state);
+  const uint32_t last = U(ctx.day.lastPrice);
+  if (!(b.anyAbove && last >= b.lowestAbove) && !(b.anyBelow && last <= b.highestBelow)) return;
   for (size_t i = 0; i < triggers.size();) {
     if (!TriggerReached(triggers[i], ctx.day.lastPrice)) {
       ++i;
@@ -217,6 +266,7 @@ void FireTriggers(TradeContext& ctx, const std::string& clockText) {
     }
     _Orders order = triggers[i];
     triggers.erase(triggers.begin() + static_cast<std::ptrdiff_t>(i));
+    ++ctx.state.triggerVersion;
     const bool buy = order.side == kSideBuyTrigger;
     ctx.sink.AddLadderTrigger(buy ? kSideBuy : kSideSell, order.price, -order.qty);
     order.side = buy ? kSideBuy : kSideSell;
@@ -233,16 +283,12 @@ void FireTriggers(TradeContext& ctx, const std::string& clockText) {
 void RefreshTradeStatus(TradeContext& ctx) {
   TradeState& s = ctx.state;
   s.quietQuote.reset();
-  int64_t buy = 0, sell = 0;
-  for (const _Orders& o : s.PendingOrders) {
-    if (o.side == kSideBuy) buy += o.qty;
-    if (o.side == kSideSell) sell += o.qty;
-  }
-  s.pendingBuyQty = Saturate32(buy);
-  s.pendingSellQty = Saturate32(sell);
+  const TradeState::PendingBounds& pending = PendingBoundsOf(s);
+  s.pendingBuyQty = Saturate32(pending.buyQty);
+  s.pendingSellQty = Saturate32(pending.sellQty);
   s.longQty = SumQty(s.LongPositions);
   s.shortQty = SumQty(s.ShortPositions);
-  s.dealQty = SumQty(s.DealRecords);
+  s.dealQty = DealLots(s);
 
   const int64_t last = ctx.day.lastPrice;
   int64_t floating = 0;
@@ -252,9 +298,13 @@ void RefreshTradeStatus(TradeContext& ctx) {
     floating += (lot.fillPrice - last) * lot.qty * ctx.account.pointValue;
   ctx.account.floatingPnl = floating;
 
-  const std::array<int64_t, 7> figures = {
-      s.pendingBuyQty, s.pendingSellQty, s.longQty, s.shortQty, s.dealQty,
-      Saturate32(ctx.account.floatingPnl), Saturate32(ctx.account.realisedPnl)};
+  const std::array<int64_t, 7> figures = {s.pendingBuyQty,
+                                          s.pendingSellQty,
+                                          s.longQty,
+                                          s.shortQty,
+                                          s.dealQty,
+                                          Saturate32(ctx.account.floatingPnl),
+                                          Saturate32(ctx.account.realisedPnl)};
   if (s.statusText.empty() || figures != s.statusFigures) {
     s.statusText = TradeStatusText(s, ctx.account);
     s.statusFigures = figures;

@@ -16,9 +16,11 @@ void TradeState::ClearLists() {
   PendingOrders.clear();
   ++pendingVersion;
   TriggerOrders.clear();
+  ++triggerVersion;
   LongPositions.clear();
   ShortPositions.clear();
   DealRecords.clear();
+  ++dealVersion;
   quietQuote.reset();
 }
 
