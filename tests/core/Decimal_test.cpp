@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <random>
+#include <string>
 
 namespace kestrel {
 namespace {
@@ -32,9 +34,22 @@ TEST(ParseDecimal, FollowsTheCLibraryRules) {
       {"8000 ", 8000},
       {"9/", 9},
       {":1", 0},
+      {"123456789.5", 123456789},
+      {"1234567890x", 1234567890},
       {"-2147483648", std::numeric_limits<int32_t>::min()},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseDecimal(c.text), c.expected) << '"' << c.text << '"';
+}
+
+// The inline path must agree with the general parse on every text.
+TEST(ParseDecimal, InlinePathAgreesWithTheGeneralParse) {
+  const std::string alphabet = "0123456789 +-.x";
+  std::minstd_rand rng(5);
+  for (int i = 0; i < 200000; ++i) {
+    std::string text(rng() % 13, ' ');
+    for (char& c : text) c = alphabet[rng() % (i % 2 ? 10 : alphabet.size())];
+    ASSERT_EQ(ParseDecimal(text), ParseDecimalGeneral(text)) << '"' << text << '"';
+  }
 }
 
 TEST(ParseDecimal, SaturatesLongDigitStrings) {

@@ -11,17 +11,19 @@ namespace kestrel {
 int64_t ParseDecimal64(std::string_view text);
 int32_t ParseDecimalGeneral(std::string_view text);
 
-// ParseDecimal64 within 32 bits. Prices, volumes and time pairs are one to nine
-// plain digits and the replay reads several per tick, so that case is inline.
+// ParseDecimal64 within 32 bits. Prices, volumes and time pairs start with
+// one to nine digits ("8000", "123.50") and the replay reads several per tick,
+// so that case is read inline.
 inline int32_t ParseDecimal(std::string_view text) {
-  if (text.empty() || text.size() > 9) return ParseDecimalGeneral(text);
+  size_t i = 0;
   int32_t value = 0;
-  for (char c : text) {
-    const auto digit = static_cast<unsigned char>(c - '0');
-    if (digit > 9) return ParseDecimalGeneral(text);
+  for (; i < text.size() && i < 9; ++i) {
+    const auto digit = static_cast<unsigned char>(text[i] - '0');
+    if (digit > 9) break;
     value = value * 10 + digit;
   }
-  return value;
+  if (i > 0 && (i == text.size() || static_cast<unsigned char>(text[i] - '0') > 9)) return value;
+  return ParseDecimalGeneral(text);
 }
 
 }  // namespace kestrel
