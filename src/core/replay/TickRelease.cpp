@@ -1,6 +1,7 @@
 #include "replay/TickRelease.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -154,6 +155,42 @@ bool ReadPlainTickLine(std::string_view line, TradingDay::TickRecord& r) {
   return true;
 }
 
+using DueEntry = std::pair<int32_t, int32_t>;  // (due offset, stock)
+
+// The stock's record at the cursor read once per record; its volume raises
+// the scale whether the record is due or not. Null once the stock is done.
+const _StockRecord* ReadDue(_StockInfo& stock) {
+  const _StockRecord* at = RecordAtCursor(stock);
+  if (at == nullptr) return nullptr;
+  if (stock.dueRecord != at) {
+    stock.dueRecord = at;
+    stock.dueOffset = stock.timeMemo(at->time);
+    stock.dueVolume = stock.volumeMemo(at->volume);
+  }
+  stock.volumeScale = std::max(stock.volumeScale, stock.dueVolume);
+  return at;
+}
+
+// Shows a due record and passes over the burst that follows it, but never
+// past the last record: that one is shown too, then the stock is done.
+void ShowDue(ReplayContext& ctx, int32_t s) {
+  _StockInfo& stock = ctx.day.stocks[static_cast<size_t>(s)];
+  const _StockRecord& record = *stock.dueRecord;
+  const auto count = static_cast<int32_t>(stock.records.size());
+  const int32_t c = std::max(stock.cursor, 0);
+  const auto base = static_cast<uint32_t>(SecondsOfDay(record.time));
+  int32_t n = 0;
+  for (int32_t j = c; j + 1 < count;) {
+    ++n;
+    ++j;
+    const auto at = static_cast<uint32_t>(SecondsOfDay(stock.records[static_cast<size_t>(j)].time));
+    if (at - base > kStockBurstSeconds) break;
+  }
+  if (n == 0) n = 1;
+  ShowStockRecord(ctx, s, record);
+  stock.cursor = c + n;
+}
+
 }  // namespace
 
 TickFields ParseTickLine(std::string_view line) {
@@ -222,50 +259,44 @@ const _StockRecord* RecordAtCursor(const _StockInfo& stock) {
 
 void AdvanceStocks(ReplayContext& ctx, int64_t elapsed) {
   TradingDay& day = ctx.day;
+  TradingDay::StockDue& due = day.stockDue;
   const int32_t speed = SpeedOf(ctx.clock);
-  // Real time only grows with the offset, so no stock is due before the earliest.
-  if (day.stockDue.known && elapsed < OffsetToReal(day.stockDue.offset, speed)) return;
-  bool shown = false;
-  int32_t earliest = std::numeric_limits<int32_t>::max();
-  const int32_t stockCount = StockCount(day);
-  for (int32_t s = 0; s < stockCount; ++s) {
-    _StockInfo& stock = day.stocks[static_cast<size_t>(s)];
-    const _StockRecord* at = RecordAtCursor(stock);
-    if (at == nullptr) continue;
-    const _StockRecord& record = *at;
-    const auto count = static_cast<int32_t>(stock.records.size());
-    const int32_t c = std::max(stock.cursor, 0);
+  const auto isDue = [&](int32_t offset) { return !(elapsed < OffsetToReal(offset, speed)); };
+  const auto later = std::greater<DueEntry>();
 
-    if (stock.dueRecord != &record) {
-      stock.dueRecord = &record;
-      stock.dueOffset = stock.timeMemo(record.time);
-      stock.dueVolume = stock.volumeMemo(record.volume);
+  // The stocks to look at, in stock order: every one when nothing is known,
+  // else those shown last time and the waiting ones now due. A waiting stock
+  // that is not due has nothing to do: its record and scale were read.
+  std::vector<int32_t> look;
+  if (!due.known) {
+    due.waiting.clear();
+    for (int32_t s = 0; s < StockCount(day); ++s) look.push_back(s);
+  } else {
+    look.swap(due.shown);
+    // Real time only grows with the offset: the waiting stocks come due in
+    // the order of their offsets.
+    const size_t shownLast = look.size();
+    while (!due.waiting.empty() && isDue(due.waiting.front().first)) {
+      std::pop_heap(due.waiting.begin(), due.waiting.end(), later);
+      look.push_back(due.waiting.back().second);
+      due.waiting.pop_back();
     }
-    stock.volumeScale = std::max(stock.volumeScale, stock.dueVolume);
-    if (elapsed < OffsetToReal(stock.dueOffset, speed)) {
-      earliest = std::min(earliest, stock.dueOffset);
+    if (look.size() > shownLast) std::sort(look.begin(), look.end());
+  }
+  due.shown.clear();
+  for (const int32_t s : look) {
+    _StockInfo& stock = day.stocks[static_cast<size_t>(s)];
+    if (ReadDue(stock) == nullptr) continue;
+    if (!isDue(stock.dueOffset)) {
+      due.waiting.emplace_back(stock.dueOffset, s);
+      std::push_heap(due.waiting.begin(), due.waiting.end(), later);
       continue;
     }
-
-    // Pass over the burst that follows the shown record, but never past the
-    // last record: that one is shown too, then the stock is done.
-    const auto base = static_cast<uint32_t>(SecondsOfDay(record.time));
-    int32_t n = 0;
-    for (int32_t j = c; j + 1 < count;) {
-      ++n;
-      ++j;
-      const auto at =
-          static_cast<uint32_t>(SecondsOfDay(stock.records[static_cast<size_t>(j)].time));
-      if (at - base > kStockBurstSeconds) break;
-    }
-    if (n == 0) n = 1;
-
-    ShowStockRecord(ctx, s, record);
-    stock.cursor = c + n;
-    shown = true;
+    ShowDue(ctx, s);
+    // It reads its next record on the next heartbeat.
+    due.shown.push_back(s);
   }
-  // A stock just shown reads its next record on the next heartbeat.
-  day.stockDue = {!shown, earliest};
+  due.known = true;
 }
 
 bool ReleaseTickBatch(ReplayContext& ctx, int64_t elapsed, ReleaseMode mode) {

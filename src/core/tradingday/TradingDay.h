@@ -121,13 +121,14 @@ struct TradingDay {
   int32_t financialCount = 0;   // ... financialRecords
   std::array<_StockInfo, kStockCapacity> stocks;
   int32_t stockCount = 0;
-  // The earliest due offset of the records at the stocks' cursors, known after
-  // a heartbeat that read every stock and showed none: heartbeats before it
-  // need not look at the stocks. Whatever moves a cursor or a volume scale
-  // outside that walk resets it.
+  // Which stocks the next heartbeat must look at, known after a heartbeat
+  // that read every stock: those shown last time (they read their next
+  // record) and, by due offset, those waiting. Whatever moves a cursor or a
+  // volume scale outside the heartbeat resets it.
   struct StockDue {
     bool known = false;
-    int32_t offset = 0;
+    std::vector<std::pair<int32_t, int32_t>> waiting;  // (due offset, stock), a min-heap
+    std::vector<int32_t> shown;                        // in stock order
   } stockDue;
 
   // Reference values.
