@@ -267,7 +267,8 @@ void AdvanceStocks(ReplayContext& ctx, int64_t elapsed) {
   // The stocks to look at, in stock order: every one when nothing is known,
   // else those shown last time and the waiting ones now due. A waiting stock
   // that is not due has nothing to do: its record and scale were read.
-  std::vector<int32_t> look;
+  std::vector<int32_t>& look = due.look;
+  look.clear();
   if (!due.known) {
     due.waiting.clear();
     for (int32_t s = 0; s < StockCount(day); ++s) look.push_back(s);

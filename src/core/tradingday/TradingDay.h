@@ -129,6 +129,7 @@ struct TradingDay {
     bool known = false;
     std::vector<std::pair<int32_t, int32_t>> waiting;  // (due offset, stock), a min-heap
     std::vector<int32_t> shown;                        // in stock order
+    std::vector<int32_t> look;                         // the heartbeat's own, kept for its room
   } stockDue;
 
   // Reference values.
