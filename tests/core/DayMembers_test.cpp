@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
+#include <cmath>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -36,6 +40,47 @@ TEST(DayMembers, ParseFraction) {
                         {"12.5abc", 12.5},  {"", 0},         {"abc", 0},   {"inf", 0},
                         {"nan", 0},         {"-", 0},        {"1e3", 1000}};
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(ParseFraction(c.text), c.value) << c.text;
+}
+
+// Short numbers take a quicker path than from_chars; every form must still read
+// bit for bit as from_chars reads it after the same checks.
+TEST(DayMembers, ParseFractionReadsAsFromChars) {
+  auto reference = [](std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    const size_t digits = text.find_first_of("0123456789.");
+    if (digits == std::string_view::npos || digits > 1) return 0.0;
+    if (digits == 1 && text.front() != '-') return 0.0;
+    double value = 0;
+    const auto result =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    return result.ec != std::errc() || !std::isfinite(value) ? 0.0 : value;
+  };
+  auto same = [&](const std::string& text) {
+    EXPECT_EQ(std::bit_cast<uint64_t>(ParseFraction(text)), std::bit_cast<uint64_t>(reference(text)))
+        << text;
+  };
+  for (const char* text :
+       {"0", "-0", "-0.0", "0.", ".", "-.", "-.5", ".5e", "5.", "1.5.3", "00000000000000012.5",
+        "123456789012345", "1234567890123456", "12345678901234.5", "1234567890123.45678",
+        "0.000000000000001", "0.0000000000000001", "9007199254740993", "8445.33", "1e", "1e+",
+        "2.5E3", "-9999", "0x1A", "12 34", "17.", "99999999999999999999999", "4.35", "0.1",
+        "0.3", "1.005", "2.675", "8512.37"})
+    same(text);
+  std::mt19937 random(20240315);
+  auto digits = [&](int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += static_cast<char>('0' + random() % 10);
+    return out;
+  };
+  const char* prefixes[] = {"", "-", "+", " "};
+  const char* suffixes[] = {"", "e2", "E-3", ",5", "x", "."};
+  for (int i = 0; i < 20000; ++i) {
+    std::string text = prefixes[random() % 4] + digits(static_cast<int>(random() % 10));
+    if (random() % 3 != 0) text += "." + digits(static_cast<int>(random() % 10));
+    text += suffixes[random() % 6];
+    same(text);
+  }
 }
 
 TEST(DayMembers, TickLinesAreTrimmedAndStopAtTheFirstBlankLine) {

@@ -2,6 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <optional>
 
 #include "common/Decimal.h"
 #include "common/TextCodec.h"
@@ -14,12 +17,95 @@ bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-std::string_view FieldAt(const std::vector<std::string_view>& fields, size_t i) {
-  return i < fields.size() ? fields[i] : std::string_view();
+// Calls `line(text)` for each line as SplitLines cuts them, until it returns false.
+template <typename Visit>
+void ForEachLine(std::string_view bytes, Visit line) {
+  size_t start = 0;
+  while (start < bytes.size()) {
+    const size_t end = bytes.find('\n', start);
+    std::string_view text =
+        bytes.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    if (end != std::string_view::npos && !text.empty() && text.back() == '\r') {
+      text.remove_suffix(1);
+    }
+    if (!line(text) || end == std::string_view::npos) return;
+    start = end + 1;
+  }
 }
 
-float FloatAt(const std::vector<std::string_view>& fields, size_t i) {
-  return static_cast<float>(ParseFraction(FieldAt(fields, i)));
+// The number of lines SplitLines gives, to size a result once.
+size_t LineCount(std::string_view bytes) {
+  size_t count = 0;
+  const char* p = bytes.data();
+  const char* const end = p + bytes.size();
+  while (p != end) {
+    const void* lf = std::memchr(p, '\n', static_cast<size_t>(end - p));
+    ++count;
+    if (lf == nullptr) break;
+    p = static_cast<const char*>(lf) + 1;
+  }
+  return count;
+}
+
+// The first N fields SplitFields gives; those the line lacks are empty. The
+// parsers take a fixed number of fields per line, and this spares a vector each.
+template <size_t N>
+std::array<std::string_view, N> FirstFields(std::string_view line) {
+  std::array<std::string_view, N> fields{};
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  for (std::string_view& field : fields) {
+    const char* q = p;
+    while (q != end && *q != ',') ++q;
+    field = std::string_view(p, static_cast<size_t>(q - p));
+    if (q == end) break;
+    p = q + 1;
+  }
+  return fields;
+}
+
+// A number of at most 15 digits with no exponent, read exactly as from_chars
+// reads it: the digits make an exact integer and a power of ten up to 10^15 is
+// exact, so the one division rounds once, correctly. Nothing for any other
+// form, which from_chars then reads. The data files hold millions of such
+// numbers, and this is several times quicker.
+std::optional<double> ShortDecimal(std::string_view text) {
+  static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  constexpr ptrdiff_t kMaxDigits = 15;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const bool negative = p != end && *p == '-';
+  if (negative) ++p;
+  // Past 19 digits the sum wraps, but then it is not used.
+  uint64_t mantissa = 0;
+  auto readDigits = [&] {
+    const char* const from = p;
+    for (; p != end && static_cast<unsigned char>(*p - '0') < 10; ++p)
+      mantissa = mantissa * 10 + static_cast<unsigned char>(*p - '0');
+    return p - from;
+  };
+  ptrdiff_t digits = readDigits();
+  ptrdiff_t fraction = 0;
+  if (p != end && *p == '.') {
+    ++p;
+    fraction = readDigits();
+    digits += fraction;
+  }
+  if (digits == 0 || digits > kMaxDigits) return std::nullopt;
+  if (p != end && (*p == 'e' || *p == 'E')) return std::nullopt;
+  const double value = static_cast<double>(mantissa) / kPowersOfTen[fraction];
+  return negative ? -value : value;
+}
+
+float FloatOf(std::string_view text) {
+  return static_cast<float>(ParseFraction(text));
+}
+
+// NormaliseIndexTime into `out`, reusing its storage.
+void AssignIndexTime(std::string& out, std::string_view time) {
+  out.assign(time);
+  out.append(time.size() == 4 ? "0000" : "00");
 }
 
 void ReplaceAll(std::string& text, std::string_view what, std::string_view with) {
@@ -38,33 +124,26 @@ std::string Restamp0844(std::string_view line) {
   return out;
 }
 
-// Lines up to the first one that is empty after trimming, trimmed.
-std::vector<std::string_view> LinesUntilBlank(std::string_view bytes) {
-  std::vector<std::string_view> out;
-  for (std::string_view line : SplitLines(bytes)) {
-    const std::string_view trimmed = Trim(line);
-    if (trimmed.empty()) break;
-    out.push_back(trimmed);
-  }
-  return out;
+// Calls `line(text)` for the lines up to the first one that is empty after
+// trimming, trimmed.
+template <typename Visit>
+void ForEachLineUntilBlank(std::string_view bytes, Visit line) {
+  ForEachLine(bytes, [&](std::string_view text) {
+    const std::string_view trimmed = Trim(text);
+    if (trimmed.empty()) return false;
+    line(trimmed);
+    return true;
+  });
 }
 
 }  // namespace
 
 std::vector<std::string_view> SplitLines(std::string_view bytes) {
   std::vector<std::string_view> lines;
-  size_t start = 0;
-  while (start < bytes.size()) {
-    const size_t end = bytes.find('\n', start);
-    std::string_view line =
-        bytes.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-    if (end != std::string_view::npos && !line.empty() && line.back() == '\r') {
-      line.remove_suffix(1);
-    }
+  ForEachLine(bytes, [&](std::string_view line) {
     lines.push_back(line);
-    if (end == std::string_view::npos) break;
-    start = end + 1;
-  }
+    return true;
+  });
   return lines;
 }
 
@@ -95,6 +174,7 @@ double ParseFraction(std::string_view text) {
   const size_t digits = text.find_first_of("0123456789.");
   if (digits == std::string_view::npos || digits > 1) return 0;
   if (digits == 1 && text.front() != '-') return 0;
+  if (const std::optional<double> plain = ShortDecimal(text)) return *plain;
   double value = 0;
   const auto result =
       std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
@@ -104,7 +184,8 @@ double ParseFraction(std::string_view text) {
 
 std::vector<std::string> ReadTickLines(std::string_view bytes) {
   std::vector<std::string> out;
-  for (std::string_view line : LinesUntilBlank(bytes)) out.emplace_back(line);
+  out.reserve(LineCount(bytes));
+  ForEachLineUntilBlank(bytes, [&](std::string_view line) { out.emplace_back(line); });
   return out;
 }
 
@@ -134,42 +215,46 @@ OpenValues ParseOpenValues(std::string_view bytes) {
 }
 
 std::string NormaliseIndexTime(std::string_view time) {
-  std::string out(time);
-  out += time.size() == 4 ? "0000" : "00";
+  std::string out;
+  AssignIndexTime(out, time);
   return out;
 }
 
 int32_t ParseIndexRecords(std::string_view bytes,
                           std::array<_IndexRecord, TradingDay::kIndexCapacity>& records) {
   size_t count = 0;
-  for (std::string_view line : SplitLines(bytes)) {
-    if (count == records.size()) break;
-    const auto f = SplitFields(line);
+  ForEachLine(bytes, [&](std::string_view line) {
+    if (count == records.size()) return false;
+    const auto f = FirstFields<9>(line);
     _IndexRecord& r = records[count++];
     r = _IndexRecord{};
-    r.time = NormaliseIndexTime(FieldAt(f, 0));
+    AssignIndexTime(r.time, f[0]);
     r.blank = Trim(line).empty();
-    r.value = FloatAt(f, 1);
-    r.buyOrderCount = FloatAt(f, 2);
-    r.buyOrderQuantity = FloatAt(f, 3);
-    r.sellOrderCount = FloatAt(f, 4);
-    r.sellOrderQuantity = FloatAt(f, 5);
-    r.tradeCount = FloatAt(f, 6);
-    r.tradeQuantity = FloatAt(f, 7);
-    r.tradeValue = FloatAt(f, 8);
-  }
+    r.value = FloatOf(f[1]);
+    r.buyOrderCount = FloatOf(f[2]);
+    r.buyOrderQuantity = FloatOf(f[3]);
+    r.sellOrderCount = FloatOf(f[4]);
+    r.sellOrderQuantity = FloatOf(f[5]);
+    r.tradeCount = FloatOf(f[6]);
+    r.tradeQuantity = FloatOf(f[7]);
+    r.tradeValue = FloatOf(f[8]);
+    return true;
+  });
   return static_cast<int32_t>(count);
 }
 
 int32_t ParseSectorRecords(std::string_view bytes,
                            std::array<_SectorRecord, TradingDay::kIndexCapacity>& records) {
   size_t count = 0;
-  for (std::string_view line : SplitLines(bytes)) {
-    if (count == records.size()) break;
-    const auto f = SplitFields(line);
-    records[count++] =
-        _SectorRecord{NormaliseIndexTime(FieldAt(f, 0)), FloatAt(f, 1), Trim(line).empty()};
-  }
+  ForEachLine(bytes, [&](std::string_view line) {
+    if (count == records.size()) return false;
+    const auto f = FirstFields<2>(line);
+    _SectorRecord& r = records[count++];
+    AssignIndexTime(r.time, f[0]);
+    r.value = FloatOf(f[1]);
+    r.blank = Trim(line).empty();
+    return true;
+  });
   return static_cast<int32_t>(count);
 }
 
@@ -189,18 +274,18 @@ std::vector<_StockInfo> ParseStockList(std::string_view bytes, size_t capacity,
   const auto lines = SplitLines(bytes);
   for (size_t i = 0; i < lines.size() && stocks.size() < capacity; ++i) {
     if (Trim(lines[i]).empty()) continue;
-    const auto f = SplitFields(lines[i]);
-    const std::string_view code = FieldAt(f, 0);
+    const auto f = FirstFields<5>(lines[i]);
+    const std::string_view code = f[0];
     if (!IsValidStockCode(code)) {
       error = "股票清單第" + std::to_string(i + 1) + "行代號錯誤：" + Cp950ToUtf8(lines[i]);
       return {};
     }
     _StockInfo stock;
     stock.code = std::string(code);
-    stock.name = Cp950ToUtf8(FieldAt(f, 1));
-    stock.reference = FloatAt(f, 2);
-    stock.limitUp = FloatAt(f, 3);
-    stock.limitDown = FloatAt(f, 4);
+    stock.name = Cp950ToUtf8(f[1]);
+    stock.reference = FloatOf(f[2]);
+    stock.limitUp = FloatOf(f[3]);
+    stock.limitDown = FloatOf(f[4]);
     stocks.push_back(std::move(stock));
   }
   return stocks;
@@ -208,29 +293,38 @@ std::vector<_StockInfo> ParseStockList(std::string_view bytes, size_t capacity,
 
 std::vector<_StockRecord> ParseStockRecords(std::string_view bytes) {
   std::vector<_StockRecord> records;
-  for (std::string_view line : SplitLines(bytes)) {
-    const auto f = SplitFields(line);
-    records.push_back({std::string(FieldAt(f, 0)), std::string(FieldAt(f, 1)),
-                       std::string(FieldAt(f, 2)), std::string(FieldAt(f, 3)),
-                       std::string(FieldAt(f, 4)), std::string(FieldAt(f, 5))});
-  }
+  records.reserve(LineCount(bytes));
+  ForEachLine(bytes, [&](std::string_view line) {
+    const auto f = FirstFields<6>(line);
+    // Texts assigned in place: the short ones stay inside the strings, with no
+    // temporary to move from.
+    _StockRecord& r = records.emplace_back();
+    r.time.assign(f[0]);
+    r.bid.assign(f[1]);
+    r.ask.assign(f[2]);
+    r.price.assign(f[3]);
+    r.volume.assign(f[4]);
+    r.totalVolume.assign(f[5]);
+    return true;
+  });
   return records;
 }
 
 std::vector<std::string> ReadBookTicks(std::string_view bytes) {
   std::vector<std::string> ticks;
-  for (std::string_view line : LinesUntilBlank(bytes)) {
+  ticks.reserve(LineCount(bytes));
+  ForEachLineUntilBlank(bytes, [&](std::string_view line) {
     std::string tick = Restamp0844(line);
     if (ticks.empty()) ReplaceAll(tick, "-9999", "--");
     ticks.push_back(std::move(tick));
-  }
+  });
   // The opening lines may lack a bid and ask; they take the traded price.
   constexpr size_t kOpeningLines = 300;
   if (ticks.size() >= kOpeningLines) {
     for (size_t i = 0; i < kOpeningLines; ++i) {
-      const auto f = SplitFields(ticks[i]);
-      if (FieldAt(f, 1).find("-9999") == std::string_view::npos) continue;
-      const std::string price(FieldAt(f, 3));
+      const auto f = FirstFields<4>(ticks[i]);
+      if (f[1].find("-9999") == std::string_view::npos) continue;
+      const std::string price(f[3]);
       ReplaceAll(ticks[i], "-9999", price);
     }
   }
@@ -239,12 +333,13 @@ std::vector<std::string> ReadBookTicks(std::string_view bytes) {
 
 std::vector<std::string> ReadBookSnapshots(std::string_view bytes) {
   std::vector<std::string> snapshots;
-  for (std::string_view line : LinesUntilBlank(bytes)) {
-    if (line.find("0,,0") != std::string_view::npos) continue;
+  snapshots.reserve(LineCount(bytes));
+  ForEachLineUntilBlank(bytes, [&](std::string_view line) {
+    if (line.find("0,,0") != std::string_view::npos) return;
     const std::string_view minute = line.substr(0, 4);
-    if (minute == "0842" || minute == "0843") continue;
+    if (minute == "0842" || minute == "0843") return;
     snapshots.push_back(Restamp0844(line));
-  }
+  });
   return snapshots;
 }
 
