@@ -313,8 +313,9 @@ bool DayLoad::ReadSeries() {
   BuildDayBars(day, dm::ReadDayBarLines(Plain(dayBars)));
   RecomputeAllIndicators(day.dayBars, IndicatorParamsFor(ctx_.settings, KPeriod::Day));
 
+  const FolderListing history(ctx_.dataFolder);
   for (KPeriod period : {KPeriod::Min1, KPeriod::Min5, KPeriod::Min30}) {
-    LoadMinuteHistory(day, period, ctx_.dataFolder);
+    LoadMinuteHistory(day, period, history);
     RecomputeAllIndicators(day.Series(period), IndicatorParamsFor(ctx_.settings, period));
   }
 
