@@ -31,6 +31,37 @@ TEST(DayMembers, LinesEndAtLfAndDropTheirCr) {
   EXPECT_EQ(Strings(SplitFields("")), (V{""}));
 }
 
+// Commas are looked for eight bytes at a time: lines of every length, with
+// commas on and around the eight-byte edges, cut as a plain split does.
+TEST(DayMembers, FieldsAreCutAtEveryComma) {
+  auto plainSplit = [](const std::string& line) {
+    std::vector<std::string> fields(1);
+    for (char c : line) {
+      if (c == ',')
+        fields.emplace_back();
+      else
+        fields.back() += c;
+    }
+    return fields;
+  };
+  std::mt19937 random(7);
+  for (int i = 0; i < 3000; ++i) {
+    std::string line;
+    const int length = static_cast<int>(random() % 41);
+    for (int k = 0; k < length; ++k) line += ",,1.a-"[random() % 6];
+    SCOPED_TRACE(line);
+    const std::vector<std::string> expected = plainSplit(line);
+    EXPECT_EQ(Strings(SplitFields(line)), expected);
+
+    const auto records = ParseStockRecords(line + "\n");
+    ASSERT_EQ(records.size(), 1u);
+    const _StockRecord& r = records[0];
+    const std::vector<std::string> six = {r.time, r.bid, r.ask, r.price, r.volume, r.totalVolume};
+    for (size_t k = 0; k < six.size(); ++k)
+      EXPECT_EQ(six[k], k < expected.size() ? expected[k] : "") << k;
+  }
+}
+
 TEST(DayMembers, ParseFraction) {
   struct Case {
     const char* text;

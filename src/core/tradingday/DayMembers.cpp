@@ -1,5 +1,6 @@
 #include "tradingday/DayMembers.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -47,20 +48,44 @@ size_t LineCount(std::string_view bytes) {
   return count;
 }
 
+// Calls `visit(position)` for each comma of the line in order, until it returns
+// false. Eight bytes are looked at together: the fields are a few characters
+// long, too short for memchr to pay.
+template <typename Visit>
+void ForEachComma(std::string_view line, Visit visit) {
+  size_t at = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kLow = 0x7f7f7f7f7f7f7f7f;
+    constexpr uint64_t kHigh = 0x8080808080808080;
+    constexpr uint64_t kCommas = 0x2c2c2c2c2c2c2c2c;
+    for (; line.size() - at >= 8; at += 8) {
+      uint64_t word;
+      std::memcpy(&word, line.data() + at, sizeof word);
+      const uint64_t x = word ^ kCommas;  // a comma byte becomes 0
+      // The high bit of each byte that is 0, with no carry between bytes.
+      uint64_t commas = ~(((x & kLow) + kLow) | x) & kHigh;
+      for (; commas != 0; commas &= commas - 1) {
+        if (!visit(at + static_cast<size_t>(std::countr_zero(commas)) / 8)) return;
+      }
+    }
+  }
+  for (; at < line.size(); ++at)
+    if (line[at] == ',' && !visit(at)) return;
+}
+
 // The first N fields SplitFields gives; those the line lacks are empty. The
 // parsers take a fixed number of fields per line, and this spares a vector each.
 template <size_t N>
 std::array<std::string_view, N> FirstFields(std::string_view line) {
   std::array<std::string_view, N> fields{};
-  const char* p = line.data();
-  const char* const end = p + line.size();
-  for (std::string_view& field : fields) {
-    const char* q = p;
-    while (q != end && *q != ',') ++q;
-    field = std::string_view(p, static_cast<size_t>(q - p));
-    if (q == end) break;
-    p = q + 1;
-  }
+  size_t count = 0;
+  size_t start = 0;
+  ForEachComma(line, [&](size_t comma) {
+    fields[count++] = line.substr(start, comma - start);
+    start = comma + 1;
+    return count < N;
+  });
+  if (count < N) fields[count] = line.substr(start);
   return fields;
 }
 
@@ -150,15 +175,13 @@ std::vector<std::string_view> SplitLines(std::string_view bytes) {
 std::vector<std::string_view> SplitFields(std::string_view line) {
   std::vector<std::string_view> fields;
   size_t start = 0;
-  for (;;) {
-    const size_t comma = line.find(',', start);
-    if (comma == std::string_view::npos) {
-      fields.push_back(line.substr(start));
-      return fields;
-    }
+  ForEachComma(line, [&](size_t comma) {
     fields.push_back(line.substr(start, comma - start));
     start = comma + 1;
-  }
+    return true;
+  });
+  fields.push_back(line.substr(start));
+  return fields;
 }
 
 std::string_view Trim(std::string_view text) {
@@ -170,10 +193,12 @@ std::string_view Trim(std::string_view text) {
 double ParseFraction(std::string_view text) {
   while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  // from_chars would also take "inf" and "nan", which no data file means.
-  const size_t digits = text.find_first_of("0123456789.");
-  if (digits == std::string_view::npos || digits > 1) return 0;
-  if (digits == 1 && text.front() != '-') return 0;
+  // A digit or point first, or after a minus: from_chars would also take "inf"
+  // and "nan", which no data file means.
+  auto numeric = [](char c) { return (c >= '0' && c <= '9') || c == '.'; };
+  const bool number = !text.empty() && (numeric(text[0]) || (text[0] == '-' && text.size() > 1 &&
+                                                             numeric(text[1])));
+  if (!number) return 0;
   if (const std::optional<double> plain = ShortDecimal(text)) return *plain;
   double value = 0;
   const auto result =
