@@ -76,18 +76,33 @@ void ForEachComma(std::string_view line, Visit visit) {
 // The first N fields SplitFields gives; those the line lacks are empty. The
 // parsers take a fixed number of fields per line, and this spares a vector each.
 template <size_t N>
-std::array<std::string_view, N> FirstFields(std::string_view line) {
-  std::array<std::string_view, N> fields{};
-  size_t count = 0;
-  size_t start = 0;
-  ForEachComma(line, [&](size_t comma) {
-    fields[count++] = line.substr(start, comma - start);
-    start = comma + 1;
-    return count < N;
-  });
-  if (count < N) fields[count] = line.substr(start);
-  return fields;
-}
+class FirstFields {
+ public:
+  explicit FirstFields(std::string_view line) {
+    size_t count = 0;
+    size_t start = 0;
+    ForEachComma(line, [&](size_t comma) {
+      Set(count++, line.data() + start, comma - start);
+      start = comma + 1;
+      return count < N;
+    });
+    if (count < N) Set(count++, line.data() + start, line.size() - start);
+    for (; count < N; ++count) Set(count, nullptr, 0);
+  }
+
+  std::string_view operator[](size_t i) const { return {begin_[i], size_[i]}; }
+
+ private:
+  void Set(size_t i, const char* begin, size_t size) {
+    begin_[i] = begin;
+    size_[i] = size;
+  }
+
+  // Left uninitialised and set once each: an array of string_views would be
+  // zeroed first, per line, at a cost above that of cutting the line.
+  const char* begin_[N];
+  size_t size_[N];
+};
 
 // A number of at most 15 digits with no exponent, read exactly as from_chars
 // reads it: the digits make an exact integer and a power of ten up to 10^15 is
@@ -123,13 +138,22 @@ std::optional<double> ShortDecimal(std::string_view text) {
   return negative ? -value : value;
 }
 
+// A text that becomes a std::string member where it is initialised: a record
+// built from these is neither zeroed first (as emplace_back() would) nor
+// filled through moves.
+struct InPlace {
+  std::string_view text;
+  operator std::string() const { return std::string(text); }  // NOLINT: implicit on purpose
+};
+
 float FloatOf(std::string_view text) {
   return static_cast<float>(ParseFraction(text));
 }
 
 // NormaliseIndexTime into `out`, reusing its storage.
 void AssignIndexTime(std::string& out, std::string_view time) {
-  out.assign(time);
+  out.clear();
+  out.append(time);
   out.append(time.size() == 4 ? "0000" : "00");
 }
 
@@ -250,7 +274,7 @@ int32_t ParseIndexRecords(std::string_view bytes,
   size_t count = 0;
   ForEachLine(bytes, [&](std::string_view line) {
     if (count == records.size()) return false;
-    const auto f = FirstFields<9>(line);
+    const FirstFields<9> f(line);
     _IndexRecord& r = records[count++];
     r = _IndexRecord{};
     AssignIndexTime(r.time, f[0]);
@@ -273,7 +297,7 @@ int32_t ParseSectorRecords(std::string_view bytes,
   size_t count = 0;
   ForEachLine(bytes, [&](std::string_view line) {
     if (count == records.size()) return false;
-    const auto f = FirstFields<2>(line);
+    const FirstFields<2> f(line);
     _SectorRecord& r = records[count++];
     AssignIndexTime(r.time, f[0]);
     r.value = FloatOf(f[1]);
@@ -299,7 +323,7 @@ std::vector<_StockInfo> ParseStockList(std::string_view bytes, size_t capacity,
   const auto lines = SplitLines(bytes);
   for (size_t i = 0; i < lines.size() && stocks.size() < capacity; ++i) {
     if (Trim(lines[i]).empty()) continue;
-    const auto f = FirstFields<5>(lines[i]);
+    const FirstFields<5> f(lines[i]);
     const std::string_view code = f[0];
     if (!IsValidStockCode(code)) {
       error = "股票清單第" + std::to_string(i + 1) + "行代號錯誤：" + Cp950ToUtf8(lines[i]);
@@ -320,16 +344,9 @@ std::vector<_StockRecord> ParseStockRecords(std::string_view bytes) {
   std::vector<_StockRecord> records;
   records.reserve(LineCount(bytes));
   ForEachLine(bytes, [&](std::string_view line) {
-    const auto f = FirstFields<6>(line);
-    // Texts assigned in place: the short ones stay inside the strings, with no
-    // temporary to move from.
-    _StockRecord& r = records.emplace_back();
-    r.time.assign(f[0]);
-    r.bid.assign(f[1]);
-    r.ask.assign(f[2]);
-    r.price.assign(f[3]);
-    r.volume.assign(f[4]);
-    r.totalVolume.assign(f[5]);
+    const FirstFields<6> f(line);
+    records.emplace_back(InPlace{f[0]}, InPlace{f[1]}, InPlace{f[2]}, InPlace{f[3]},
+                         InPlace{f[4]}, InPlace{f[5]});
     return true;
   });
   return records;
@@ -347,7 +364,7 @@ std::vector<std::string> ReadBookTicks(std::string_view bytes) {
   constexpr size_t kOpeningLines = 300;
   if (ticks.size() >= kOpeningLines) {
     for (size_t i = 0; i < kOpeningLines; ++i) {
-      const auto f = FirstFields<4>(ticks[i]);
+      const FirstFields<4> f(ticks[i]);
       if (f[1].find("-9999") == std::string_view::npos) continue;
       const std::string price(f[3]);
       ReplaceAll(ticks[i], "-9999", price);
