@@ -34,18 +34,21 @@ void ForEachLine(std::string_view bytes, Visit line) {
   }
 }
 
-// The number of lines SplitLines gives, to size a result once.
+// The number of lines SplitLines gives, to size a result once. Counted in
+// blocks whose count fits a byte, which the compiler turns into wide compares:
+// a member of a megabyte is counted without a call per line.
 size_t LineCount(std::string_view bytes) {
-  size_t count = 0;
+  constexpr size_t kBlock = 128;
   const char* p = bytes.data();
-  const char* const end = p + bytes.size();
-  while (p != end) {
-    const void* lf = std::memchr(p, '\n', static_cast<size_t>(end - p));
-    ++count;
-    if (lf == nullptr) break;
-    p = static_cast<const char*>(lf) + 1;
+  size_t left = bytes.size();
+  size_t newlines = 0;
+  for (; left >= kBlock; p += kBlock, left -= kBlock) {
+    uint8_t block = 0;
+    for (size_t i = 0; i < kBlock; ++i) block += p[i] == '\n' ? 1 : 0;
+    newlines += block;
   }
-  return count;
+  for (size_t i = 0; i < left; ++i) newlines += p[i] == '\n' ? 1 : 0;
+  return newlines + (!bytes.empty() && bytes.back() != '\n' ? 1 : 0);
 }
 
 // Calls `visit(position)` for each comma of the line in order, until it returns
