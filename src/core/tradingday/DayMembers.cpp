@@ -137,7 +137,9 @@ std::optional<double> ShortDecimal(std::string_view text) {
   }
   if (digits == 0 || digits > kMaxDigits) return std::nullopt;
   if (p != end && (*p == 'e' || *p == 'E')) return std::nullopt;
-  const double value = static_cast<double>(mantissa) / kPowersOfTen[fraction];
+  // A whole number needs no division (the slowest step here), and is as exact.
+  const double whole = static_cast<double>(mantissa);
+  const double value = fraction == 0 ? whole : whole / kPowersOfTen[fraction];
   return negative ? -value : value;
 }
 
