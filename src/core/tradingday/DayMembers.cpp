@@ -18,14 +18,21 @@ bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
+// Trim, inline for the parsers that trim every line.
+inline std::string_view TrimSpaces(std::string_view text) {
+  while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
+  return text;
+}
+
 // Calls `line(text)` for each line as SplitLines cuts them, until it returns false.
 template <typename Visit>
 void ForEachLine(std::string_view bytes, Visit line) {
   size_t start = 0;
   while (start < bytes.size()) {
     const size_t end = bytes.find('\n', start);
-    std::string_view text =
-        bytes.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    std::string_view text(bytes.data() + start,
+                          (end == std::string_view::npos ? bytes.size() : end) - start);
     if (end != std::string_view::npos && !text.empty() && text.back() == '\r') {
       text.remove_suffix(1);
     }
@@ -183,7 +190,7 @@ std::string Restamp0844(std::string_view line) {
 template <typename Visit>
 void ForEachLineUntilBlank(std::string_view bytes, Visit line) {
   ForEachLine(bytes, [&](std::string_view text) {
-    const std::string_view trimmed = Trim(text);
+    const std::string_view trimmed = TrimSpaces(text);
     if (trimmed.empty()) return false;
     line(trimmed);
     return true;
@@ -214,9 +221,7 @@ std::vector<std::string_view> SplitFields(std::string_view line) {
 }
 
 std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
-  return text;
+  return TrimSpaces(text);
 }
 
 double ParseFraction(std::string_view text) {
@@ -283,7 +288,7 @@ int32_t ParseIndexRecords(std::string_view bytes,
     _IndexRecord& r = records[count++];
     r = _IndexRecord{};
     AssignIndexTime(r.time, f[0]);
-    r.blank = Trim(line).empty();
+    r.blank = TrimSpaces(line).empty();
     r.value = FloatOf(f[1]);
     r.buyOrderCount = FloatOf(f[2]);
     r.buyOrderQuantity = FloatOf(f[3]);
@@ -306,7 +311,7 @@ int32_t ParseSectorRecords(std::string_view bytes,
     _SectorRecord& r = records[count++];
     AssignIndexTime(r.time, f[0]);
     r.value = FloatOf(f[1]);
-    r.blank = Trim(line).empty();
+    r.blank = TrimSpaces(line).empty();
     return true;
   });
   return static_cast<int32_t>(count);
