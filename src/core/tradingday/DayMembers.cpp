@@ -119,7 +119,7 @@ class FirstFields {
 // exact, so the one division rounds once, correctly. Nothing for any other
 // form, which from_chars then reads. The data files hold millions of such
 // numbers, and this is several times quicker.
-std::optional<double> ShortDecimal(std::string_view text) {
+inline std::optional<double> ShortDecimal(std::string_view text) {
   static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   constexpr ptrdiff_t kMaxDigits = 15;
@@ -158,7 +158,12 @@ struct InPlace {
   operator std::string() const { return std::string(text); }  // NOLINT: implicit on purpose
 };
 
+// ParseFraction as a float. A text that starts with a digit goes straight to
+// the quick read, inline: the index lines hold eight numbers each.
 float FloatOf(std::string_view text) {
+  if (!text.empty() && text[0] >= '0' && text[0] <= '9') {
+    if (const std::optional<double> plain = ShortDecimal(text)) return static_cast<float>(*plain);
+  }
   return static_cast<float>(ParseFraction(text));
 }
 
