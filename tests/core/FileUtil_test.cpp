@@ -123,9 +123,9 @@ TEST(FolderListing, FindsWhatALookUpInTheFolderFinds) {
   fs::create_symlink("target.dat", dir / "Linked.DAT");
 
   const FolderListing listing(dir);
-  for (const char* name : {"EXACT.DAT", "exact.dat", "LOWER.DAT", "lower.dat", "both.dat",
-                           "Both.Dat", "BOTH.DAT", "folder.dat", "DANGLING.DAT", "dangling.dat",
-                           "linked.dat", "missing.dat"}) {
+  for (const char* name :
+       {"EXACT.DAT", "exact.dat", "LOWER.DAT", "lower.dat", "both.dat", "Both.Dat", "BOTH.DAT",
+        "folder.dat", "DANGLING.DAT", "dangling.dat", "linked.dat", "missing.dat"}) {
     SCOPED_TRACE(name);
     const fs::path direct = FindCaseInsensitive(dir, name);
     const bool there = fs::exists(fs::symlink_status(direct));

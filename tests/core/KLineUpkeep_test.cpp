@@ -272,7 +272,8 @@ TEST_F(KLineUpkeepTest, EachPeriodTakesItsNumberOfNearestFiles) {
 // The day is 2024-03-15; the 1-minute series takes the two nearest days that
 // have a regular file, named in any case.
 TEST_F(KLineUpkeepTest, HistoryFilesAreFoundInAnyCaseAndOnlyRegularFilesCount) {
-  for (const char* newest : {"2024_03_14_min1k.dat", "2024_03_14_Min1K.Dat", "2024_03_14_MIN1K.DAT"}) {
+  for (const char* newest :
+       {"2024_03_14_min1k.dat", "2024_03_14_Min1K.Dat", "2024_03_14_MIN1K.DAT"}) {
     SCOPED_TRACE(newest);
     const auto data = FreshDir();
     WriteScrambled(data / newest, "140000,1,2,3,4,5\n");

@@ -45,8 +45,9 @@ FolderListing::FolderListing(fs::path dir) : dir_(std::move(dir)) {
 
 fs::path FolderListing::Find(std::string_view name) const {
   if (!complete_) return FindCaseInsensitive(dir_, name);
-  const auto first = std::find_if(names_.begin(), names_.end(),
-                                  [&](const std::string& entry) { return EqualsIgnoreCase(entry, name); });
+  const auto first = std::find_if(names_.begin(), names_.end(), [&](const std::string& entry) {
+    return EqualsIgnoreCase(entry, name);
+  });
   if (first == names_.end()) return {};
   // The exact name wins when it exists, even if another case comes first.
   fs::path exact = dir_ / std::string(name);

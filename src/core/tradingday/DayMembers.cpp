@@ -235,8 +235,8 @@ double ParseFraction(std::string_view text) {
   // A digit or point first, or after a minus: from_chars would also take "inf"
   // and "nan", which no data file means.
   auto numeric = [](char c) { return (c >= '0' && c <= '9') || c == '.'; };
-  const bool number = !text.empty() && (numeric(text[0]) || (text[0] == '-' && text.size() > 1 &&
-                                                             numeric(text[1])));
+  const bool number = !text.empty() &&
+                      (numeric(text[0]) || (text[0] == '-' && text.size() > 1 && numeric(text[1])));
   if (!number) return 0;
   if (const std::optional<double> plain = ShortDecimal(text)) return *plain;
   double value = 0;
@@ -360,8 +360,8 @@ std::vector<_StockRecord> ParseStockRecords(std::string_view bytes) {
   records.reserve(LineCount(bytes));
   ForEachLine(bytes, [&](std::string_view line) {
     const FirstFields<6> f(line);
-    records.emplace_back(InPlace{f[0]}, InPlace{f[1]}, InPlace{f[2]}, InPlace{f[3]},
-                         InPlace{f[4]}, InPlace{f[5]});
+    records.emplace_back(InPlace{f[0]}, InPlace{f[1]}, InPlace{f[2]}, InPlace{f[3]}, InPlace{f[4]},
+                         InPlace{f[5]});
     return true;
   });
   return records;
