@@ -20,6 +20,7 @@
 #include "common/Prompter.h"
 #include "common/TextCodec.h"
 #include "tradingday/ArchiveWriter.h"
+#include "tradingday/DayMembers.h"
 #include "tradingday/Scramble.h"
 
 namespace kestrel::test {
@@ -495,6 +496,32 @@ TEST_F(DayArchiveLoaderTest, MemberNamesOpenedByFileNameIgnoreCase) {
     if (m.name == "TX.DAT") m.name = "tx.dat";
   EXPECT_FALSE(Load(StoreDay(members)));
   EXPECT_EQ(Messages(), std::vector<std::string>{"壓縮檔缺少檔案：TX.DAT"});
+}
+
+// A stock may be named like a member the day reads for itself: each reader
+// still gets the member in its own form, the tick member as stored and the
+// stock's quotes descrambled, whichever comes first.
+TEST_F(DayArchiveLoaderTest, StockNamedLikeADayMemberReadsThatMember) {
+  auto members = Replaced(DayMembers(), "StockPrice.Dat", "OPEN,a,1,2,3\nFTX,b,1,2,3\n");
+  members = Without(Without(members, "2330.DAT"), "2317.DAT");
+  ASSERT_TRUE(Load(StoreDay(members)));
+  const TradingDay& d = *day_;
+  EXPECT_EQ(d.tickLines,
+            (std::vector<std::string>{"08450000,7999,8000,8000,12", "09000125,8001,8002,8002,3"}));
+  EXPECT_EQ(d.futuresReference, 8555);
+  ASSERT_EQ(d.stockCount, 2);
+  ASSERT_EQ(d.stocks[0].records.size(), 4u);
+  EXPECT_EQ(d.stocks[0].records[1].time, "settle");
+  EXPECT_EQ(d.stocks[0].records[1].bid, "8555");
+  // The tick member is stored plain, so its quotes are what descrambling makes of it.
+  std::string ticks = "08450000,7999,8000,8000,12\r\n09000125,8001,8002,8002,3\r\n";
+  Descramble(ticks);
+  const auto expected = day_members::ParseStockRecords(ticks);
+  ASSERT_EQ(d.stocks[1].records.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(d.stocks[1].records[i].time, expected[i].time) << i;
+    EXPECT_EQ(d.stocks[1].records[i].totalVolume, expected[i].totalVolume) << i;
+  }
 }
 
 TEST_F(DayArchiveLoaderTest, StockCodeThatIsNoPlainCodeIsAnError) {

@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <memory>
 #include <random>
 #include <string>
@@ -30,6 +31,37 @@ TEST(DayMembers, LinesEndAtLfAndDropTheirCr) {
   EXPECT_EQ(Strings(SplitFields("")), (V{""}));
 }
 
+// Commas are looked for eight bytes at a time: lines of every length, with
+// commas on and around the eight-byte edges, cut as a plain split does.
+TEST(DayMembers, FieldsAreCutAtEveryComma) {
+  auto plainSplit = [](const std::string& line) {
+    std::vector<std::string> fields(1);
+    for (char c : line) {
+      if (c == ',')
+        fields.emplace_back();
+      else
+        fields.back() += c;
+    }
+    return fields;
+  };
+  std::mt19937 random(7);
+  for (int i = 0; i < 3000; ++i) {
+    std::string line;
+    const int length = static_cast<int>(random() % 41);
+    for (int k = 0; k < length; ++k) line += ",,1.a-"[random() % 6];
+    SCOPED_TRACE(line);
+    const std::vector<std::string> expected = plainSplit(line);
+    EXPECT_EQ(Strings(SplitFields(line)), expected);
+
+    const auto records = ParseStockRecords(line + "\n");
+    ASSERT_EQ(records.size(), 1u);
+    const _StockRecord& r = records[0];
+    const std::vector<std::string> six = {r.time, r.bid, r.ask, r.price, r.volume, r.totalVolume};
+    for (size_t k = 0; k < six.size(); ++k)
+      EXPECT_EQ(six[k], k < expected.size() ? expected[k] : "") << k;
+  }
+}
+
 TEST(DayMembers, ParseFraction) {
   struct Case {
     const char* text;
@@ -41,39 +73,73 @@ TEST(DayMembers, ParseFraction) {
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(ParseFraction(c.text), c.value) << c.text;
 }
 
-// Plain decimal texts (the stock records' prices) take a short path; it must
-// give from_chars' correctly rounded value in every bit.
-TEST(DayMembers, ParseFractionOfPlainTextsIsCorrectlyRounded) {
-  auto reference = [](const std::string& text) {
+// Short numbers take a quicker path than from_chars; every form must still read
+// bit for bit as from_chars reads it after the same checks.
+TEST(DayMembers, ParseFractionReadsAsFromChars) {
+  auto reference = [](std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    const size_t digits = text.find_first_of("0123456789.");
+    if (digits == std::string_view::npos || digits > 1) return 0.0;
+    if (digits == 1 && text.front() != '-') return 0.0;
     double value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
+    const auto result =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    return result.ec != std::errc() || !std::isfinite(value) ? 0.0 : value;
   };
-  std::vector<std::string> texts = {"0.1",
-                                    "0.3",
-                                    "99.995",
-                                    "5.",
-                                    "0",
-                                    "0.00",
-                                    "1.2.3",
-                                    "0000000000000001",
-                                    "123456789012345",
-                                    "1234567890123456",
-                                    "9007199254740.993",
-                                    ".000000000000001",
-                                    "562.50",
-                                    "1.7976931348623157"};
-  std::minstd_rand rng(7);
-  for (int i = 0; i < 20000; ++i) {
-    std::string text = std::to_string(rng() % 100000000);
-    const size_t point = rng() % (text.size() + 1);
-    if (point < text.size()) text.insert(point, ".");
-    texts.push_back(text);
-  }
-  for (const std::string& text : texts)
+  auto same = [&](const std::string& text) {
     EXPECT_EQ(std::bit_cast<uint64_t>(ParseFraction(text)),
               std::bit_cast<uint64_t>(reference(text)))
         << text;
+  };
+  const char* const edges[] = {"0",
+                               "-0",
+                               "-0.0",
+                               "0.",
+                               ".",
+                               "-.",
+                               "-.5",
+                               ".5e",
+                               "5.",
+                               "1.5.3",
+                               "00000000000000012.5",
+                               "123456789012345",
+                               "1234567890123456",
+                               "12345678901234.5",
+                               "1234567890123.45678",
+                               "0.000000000000001",
+                               "0.0000000000000001",
+                               "9007199254740993",
+                               "8445.33",
+                               "1e",
+                               "1e+",
+                               "2.5E3",
+                               "-9999",
+                               "0x1A",
+                               "12 34",
+                               "17.",
+                               "99999999999999999999999",
+                               "4.35",
+                               "0.1",
+                               "0.3",
+                               "1.005",
+                               "2.675",
+                               "8512.37"};
+  for (const char* text : edges) same(text);
+  std::mt19937 random(20240315);
+  auto digits = [&](int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += static_cast<char>('0' + random() % 10);
+    return out;
+  };
+  const char* prefixes[] = {"", "-", "+", " "};
+  const char* suffixes[] = {"", "e2", "E-3", ",5", "x", "."};
+  for (int i = 0; i < 20000; ++i) {
+    std::string text = prefixes[random() % 4] + digits(static_cast<int>(random() % 10));
+    if (random() % 3 != 0) text += "." + digits(static_cast<int>(random() % 10));
+    text += suffixes[random() % 6];
+    same(text);
+  }
 }
 
 TEST(DayMembers, TickLinesAreTrimmedAndStopAtTheFirstBlankLine) {

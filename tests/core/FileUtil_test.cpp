@@ -109,5 +109,39 @@ TEST(AtomicWrite, TemporaryNames) {
   EXPECT_TRUE(IsAtomicWriteTemporary(temp.filename().string()));
 }
 
+// A listing answers as a look-up in the folder does, for every kind of entry,
+// and says "none" where that look-up gives a path to nothing.
+TEST(FolderListing, FindsWhatALookUpInTheFolderFinds) {
+  const fs::path dir = FreshDir();
+  WriteFile(dir / "EXACT.DAT", "1");
+  WriteFile(dir / "lower.dat", "2");
+  WriteFile(dir / "Both.Dat", "3");  // two entries differing only in case
+  WriteFile(dir / "BOTH.DAT", "4");
+  fs::create_directories(dir / "Folder.DAT");
+  fs::create_symlink("nowhere", dir / "dangling.dat");
+  WriteFile(dir / "target.dat", "5");
+  fs::create_symlink("target.dat", dir / "Linked.DAT");
+
+  const FolderListing listing(dir);
+  for (const char* name :
+       {"EXACT.DAT", "exact.dat", "LOWER.DAT", "lower.dat", "both.dat", "Both.Dat", "BOTH.DAT",
+        "folder.dat", "DANGLING.DAT", "dangling.dat", "linked.dat", "missing.dat"}) {
+    SCOPED_TRACE(name);
+    const fs::path direct = FindCaseInsensitive(dir, name);
+    const bool there = fs::exists(fs::symlink_status(direct));
+    EXPECT_EQ(listing.Find(name), there ? direct : fs::path());
+  }
+}
+
+// What could not be listed may still be there to open, so it is looked up.
+TEST(FolderListing, AFolderThatCouldNotBeListedIsAskedAgain) {
+  const fs::path dir = FreshDir() / "later";
+  const FolderListing listing(dir);
+  EXPECT_EQ(listing.Find("A.DAT"), dir / "A.DAT");  // the path a new file gets
+  fs::create_directories(dir);
+  WriteFile(dir / "a.dat", "1");
+  EXPECT_EQ(listing.Find("A.DAT"), dir / "a.dat");
+}
+
 }  // namespace
 }  // namespace kestrel

@@ -269,6 +269,30 @@ TEST_F(KLineUpkeepTest, EachPeriodTakesItsNumberOfNearestFiles) {
   }
 }
 
+// The day is 2024-03-15; the 1-minute series takes the two nearest days that
+// have a regular file, named in any case.
+TEST_F(KLineUpkeepTest, HistoryFilesAreFoundInAnyCaseAndOnlyRegularFilesCount) {
+  for (const char* newest :
+       {"2024_03_14_min1k.dat", "2024_03_14_Min1K.Dat", "2024_03_14_MIN1K.DAT"}) {
+    SCOPED_TRACE(newest);
+    const auto data = FreshDir();
+    WriteScrambled(data / newest, "140000,1,2,3,4,5\n");
+    std::filesystem::create_directories(data / "2024_03_13_MIN1K.DAT");  // a folder: passed over
+    std::filesystem::create_symlink("nowhere", data / "2024_03_12_min1k.DAT");  // leads nowhere
+    // Day 11 is missing; on day 10 the exact name wins over another case.
+    WriteScrambled(data / "2024_03_10_min1k.dat", "100001,1,2,3,4,5\n");
+    WriteScrambled(data / "2024_03_10_MIN1K.DAT", "100000,1,2,3,4,5\n");
+    WriteScrambled(data / "2024_03_10_Min1k.dat", "100002,1,2,3,4,5\n");
+    LoadMinuteHistory(*day, KPeriod::Min1, data);
+    EXPECT_EQ(Times(day->min1Bars), (std::vector<std::string>{"100000", "140000"}));
+  }
+  const auto data = FreshDir();
+  std::filesystem::create_symlink("2024_03_01_MIN5K.DAT", data / "2024_03_14_min5k.dat");
+  WriteScrambled(data / "2024_03_01_MIN5K.DAT", "090100,1,2,3,4,5\n");  // linked: read twice
+  LoadMinuteHistory(*day, KPeriod::Min5, data);
+  EXPECT_EQ(Times(day->min5Bars), (std::vector<std::string>{"090100", "090100"}));
+}
+
 TEST_F(KLineUpkeepTest, HistoryLinesEndAtABlankLineAndFilesStayScrambled) {
   const auto data = FreshDir();
   const auto older = data / "2024_03_13_MIN1K.DAT";

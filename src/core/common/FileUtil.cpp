@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <utility>
 
 namespace kestrel {
 
@@ -33,6 +34,27 @@ fs::path FindCaseInsensitive(const fs::path& dir, std::string_view name) {
     if (EqualsIgnoreCase(entry, name)) return it->path();
   }
   return exact;
+}
+
+FolderListing::FolderListing(fs::path dir) : dir_(std::move(dir)) {
+  std::error_code ec;
+  fs::directory_iterator it(dir_, ec), end;
+  for (; !ec && it != end; it.increment(ec)) names_.push_back(it->path().filename().string());
+  complete_ = !ec;
+}
+
+fs::path FolderListing::Find(std::string_view name) const {
+  if (!complete_) return FindCaseInsensitive(dir_, name);
+  const auto first = std::find_if(names_.begin(), names_.end(), [&](const std::string& entry) {
+    return EqualsIgnoreCase(entry, name);
+  });
+  if (first == names_.end()) return {};
+  // The exact name wins when it exists, even if another case comes first.
+  fs::path exact = dir_ / std::string(name);
+  if (*first == name) return exact;
+  std::error_code ec;
+  if (fs::exists(exact, ec)) return exact;
+  return dir_ / *first;
 }
 
 std::optional<std::string> ReadWholeFile(const fs::path& path) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestrel {
 
@@ -12,6 +13,23 @@ namespace kestrel {
 std::filesystem::path FindCaseInsensitive(const std::filesystem::path& dir, std::string_view name);
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+
+// A folder's entry names, read once for many look-ups by name: one listing
+// instead of one per look-up.
+class FolderListing {
+ public:
+  explicit FolderListing(std::filesystem::path dir);
+
+  // What FindCaseInsensitive(dir, name) gives while the folder is unchanged,
+  // but an empty path when the folder was read in full and holds no entry of
+  // that name in any case. A folder that could not be read in full is asked again.
+  std::filesystem::path Find(std::string_view name) const;
+
+ private:
+  std::filesystem::path dir_;
+  std::vector<std::string> names_;  // in the order the folder gives them
+  bool complete_ = false;
+};
 
 // The whole file, or nothing when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);

@@ -43,30 +43,54 @@ constexpr int kBestFiveRowHeight = 155;
 constexpr int kAnalysisKd = 2;
 constexpr int kAnalysisMacd = 3;
 
+// One member's bytes, held once and switched in place between the stored and
+// the descrambled form, whichever a reader asks for: a member of several
+// megabytes is not copied to be read.
+class Member {
+ public:
+  explicit Member(std::string bytes) : bytes_(std::move(bytes)) {}
+
+  std::string_view Stored() {
+    if (plain_) Scramble(bytes_);
+    plain_ = false;
+    return bytes_;
+  }
+
+  std::string_view Plain() {
+    if (!plain_) Descramble(bytes_);
+    plain_ = true;
+    return bytes_;
+  }
+
+ private:
+  std::string bytes_;
+  bool plain_ = false;
+};
+
 // Members read into memory, in archive order. Extraction to disk would let a
 // later member overwrite an earlier one of the same name, so the last one wins.
 class MemberSet {
  public:
   void Add(std::string name, std::string bytes) {
-    items_.emplace_back(std::move(name), std::move(bytes));
+    items_.emplace_back(std::move(name), Member(std::move(bytes)));
   }
 
   // By exact, case-sensitive name, as the loader recognises FTX, TX, OPEN, TXE, TXF.
-  std::string* Exact(std::string_view name) {
+  Member* Exact(std::string_view name) {
     for (auto it = items_.rbegin(); it != items_.rend(); ++it)
       if (it->first == name) return &it->second;
     return nullptr;
   }
 
   // Ignoring case, as a member opened by its file name in the cache folder was.
-  std::string* AnyCase(std::string_view name) {
+  Member* AnyCase(std::string_view name) {
     for (auto it = items_.rbegin(); it != items_.rend(); ++it)
       if (EqualsIgnoreCase(it->first, name)) return &it->second;
     return nullptr;
   }
 
  private:
-  std::vector<std::pair<std::string, std::string>> items_;
+  std::vector<std::pair<std::string, Member>> items_;
 };
 
 bool AllDigits(std::string_view text, size_t length) {
@@ -85,12 +109,6 @@ int Number(std::string_view digits) {
   int n = 0;
   for (char c : digits) n = n * 10 + (c - '0');
   return n;
-}
-
-std::string Plain(const std::string* scrambled) {
-  std::string bytes = *scrambled;
-  Descramble(bytes);
-  return bytes;
 }
 
 // The file on disk keeps its stored form; only this copy is descrambled. A file
@@ -150,6 +168,10 @@ class DayLoad {
   ArchiveDate date_;
   MemberSet members_;
   MemberSet book_;
+  // The stock list, parsed once the first pass has read it.
+  bool hasStockList_ = false;
+  std::vector<_StockInfo> stocks_;
+  std::string stockListError_;
   std::string reading_;  // the member being inflated, for an allocation failure
 };
 
@@ -168,6 +190,7 @@ bool DayLoad::Run(TradingDay& target) {
     // What was read goes first, so that the message itself can be shown.
     members_ = {};
     book_ = {};
+    stocks_ = {};
     day_.reset();
     Error(kMemberError + (reading_.empty() ? path_.filename().string() : Cp950ToUtf8(reading_)));
     return false;
@@ -216,12 +239,10 @@ bool DayLoad::ReadDayArchive() {
   }
   // The stock members are known once the stock list is.
   std::vector<std::string> stockMembers;
-  if (std::string* list = members_.AnyCase("StockPrice.Dat")) {
-    std::string error;
-    for (const _StockInfo& stock :
-         dm::ParseStockList(Plain(list), TradingDay::kStockCapacity, error)) {
-      stockMembers.push_back(stock.code + ".DAT");
-    }
+  if (Member* list = members_.AnyCase("StockPrice.Dat")) {
+    hasStockList_ = true;
+    stocks_ = dm::ParseStockList(list->Plain(), TradingDay::kStockCapacity, stockListError_);
+    for (const _StockInfo& stock : stocks_) stockMembers.push_back(stock.code + ".DAT");
   }
   return ReadDayMembers(zip, [&](const std::string& name) {
     if (IsFixedDayMember(name)) return false;  // read already
@@ -296,36 +317,37 @@ bool DayLoad::ReadSeries() {
   TradingDay& day = *day_;
   day.ResetForLoad();
 
-  std::string* ticks = members_.Exact("FTX.DAT");
+  Member* ticks = members_.Exact("FTX.DAT");
   if (ticks == nullptr) return Missing("FTX.DAT");
-  day.tickLines = dm::ReadTickLines(*ticks);
+  day.tickLines = dm::ReadTickLines(ticks->Stored());
 
-  std::string* open = members_.Exact("OPEN.DAT");
+  Member* open = members_.Exact("OPEN.DAT");
   if (open == nullptr) return Missing("OPEN.DAT");
-  const dm::OpenValues refs = dm::ParseOpenValues(Plain(open));
+  const dm::OpenValues refs = dm::ParseOpenValues(open->Plain());
   day.indexReference = refs.indexReference;
   day.futuresReference = refs.futuresReference;
   day.electronicReference = refs.electronicReference;
   day.financialReference = refs.financialReference;
 
-  std::string* dayBars = members_.AnyCase("DAYK.DAT");
+  Member* dayBars = members_.AnyCase("DAYK.DAT");
   if (dayBars == nullptr) return Missing("DAYK.DAT");
-  BuildDayBars(day, dm::ReadDayBarLines(Plain(dayBars)));
+  BuildDayBars(day, dm::ReadDayBarLines(dayBars->Plain()));
   RecomputeAllIndicators(day.dayBars, IndicatorParamsFor(ctx_.settings, KPeriod::Day));
 
+  const FolderListing history(ctx_.dataFolder);
   for (KPeriod period : {KPeriod::Min1, KPeriod::Min5, KPeriod::Min30}) {
-    LoadMinuteHistory(day, period, ctx_.dataFolder);
+    LoadMinuteHistory(day, period, history);
     RecomputeAllIndicators(day.Series(period), IndicatorParamsFor(ctx_.settings, period));
   }
 
-  std::string* index = members_.Exact("TX.DAT");
+  Member* index = members_.Exact("TX.DAT");
   if (index == nullptr) return Missing("TX.DAT");
-  day.indexCount = dm::ParseIndexRecords(Plain(index), day.indexRecords);
-  if (std::string* electronic = members_.Exact("TXE.DAT")) {
-    day.electronicCount = dm::ParseSectorRecords(Plain(electronic), day.electronicRecords);
+  day.indexCount = dm::ParseIndexRecords(index->Plain(), day.indexRecords);
+  if (Member* electronic = members_.Exact("TXE.DAT")) {
+    day.electronicCount = dm::ParseSectorRecords(electronic->Plain(), day.electronicRecords);
   }
-  if (std::string* financial = members_.Exact("TXF.DAT")) {
-    day.financialCount = dm::ParseSectorRecords(Plain(financial), day.financialRecords);
+  if (Member* financial = members_.Exact("TXF.DAT")) {
+    day.financialCount = dm::ParseSectorRecords(financial->Plain(), day.financialRecords);
   }
   return true;
 }
@@ -333,16 +355,16 @@ bool DayLoad::ReadSeries() {
 void DayLoad::ApplyBook() {
   TradingDay& day = *day_;
   const std::string stem = ArchiveWriter::BookMemberStem(date_.year, date_.month, date_.day);
-  const std::string* snapshots = book_.AnyCase(stem + ".B5");
+  Member* snapshots = book_.AnyCase(stem + ".B5");
   if (snapshots == nullptr) {
     // Without its snapshots the book is no book; the day's own ticks stay.
     day.hasRealBook = false;
     return;
   }
-  if (const std::string* ticks = book_.AnyCase(stem + ".DAT")) {
-    day.tickLines = dm::ReadBookTicks(*ticks);
+  if (Member* ticks = book_.AnyCase(stem + ".DAT")) {
+    day.tickLines = dm::ReadBookTicks(ticks->Stored());
   }
-  day.bookLines = dm::ReadBookSnapshots(*snapshots);
+  day.bookLines = dm::ReadBookSnapshots(snapshots->Stored());
 }
 
 void DayLoad::SetInitialValues() {
@@ -379,20 +401,16 @@ void DayLoad::SetInitialValues() {
 
 bool DayLoad::ReadStocks() {
   TradingDay& day = *day_;
-  std::string* list = members_.AnyCase("StockPrice.Dat");
-  if (list == nullptr) return Missing("StockPrice.Dat");
-  std::string error;
-  std::vector<_StockInfo> stocks =
-      dm::ParseStockList(Plain(list), TradingDay::kStockCapacity, error);
-  if (!error.empty()) {
-    Error(error);
+  if (!hasStockList_) return Missing("StockPrice.Dat");
+  if (!stockListError_.empty()) {
+    Error(stockListError_);
     return false;
   }
-  for (auto& stock : stocks) {
+  for (auto& stock : stocks_) {
     const std::string memberName = stock.code + ".DAT";
-    std::string* quotes = members_.AnyCase(memberName);
+    Member* quotes = members_.AnyCase(memberName);
     if (quotes == nullptr) return Missing(memberName);
-    stock.records = dm::ParseStockRecords(Plain(quotes));
+    stock.records = dm::ParseStockRecords(quotes->Plain());
     day.stocks[static_cast<size_t>(day.stockCount++)] = std::move(stock);
   }
   return true;
@@ -404,8 +422,10 @@ void DayLoad::Commit(TradingDay& target, bool bookWanted) {
     RemoveIfPresent(ctx_.cacheFolder /
                     ArchiveWriter::BookArchiveName(date_.year, date_.month, date_.day));
   }
+  const FolderListing cache(ctx_.cacheFolder);
   for (const char* leftover : {"MIN1K.DAT", "MIN5K.DAT"}) {
-    RemoveIfPresent(FindCaseInsensitive(ctx_.cacheFolder, leftover));
+    const fs::path found = cache.Find(leftover);
+    if (!found.empty()) RemoveIfPresent(found);
   }
   RemoveIfPresent(archive_);
 

@@ -1,8 +1,10 @@
 #include "tradingday/DayMembers.h"
 
-#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <optional>
 
 #include "common/Decimal.h"
@@ -16,12 +18,160 @@ bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-std::string_view FieldAt(const std::vector<std::string_view>& fields, size_t i) {
-  return i < fields.size() ? fields[i] : std::string_view();
+// Trim, inline for the parsers that trim every line.
+inline std::string_view TrimSpaces(std::string_view text) {
+  while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
+  return text;
 }
 
-float FloatAt(const std::vector<std::string_view>& fields, size_t i) {
-  return static_cast<float>(ParseFraction(FieldAt(fields, i)));
+// Calls `line(text)` for each line as SplitLines cuts them, until it returns false.
+template <typename Visit>
+void ForEachLine(std::string_view bytes, Visit line) {
+  size_t start = 0;
+  while (start < bytes.size()) {
+    const size_t end = bytes.find('\n', start);
+    std::string_view text(bytes.data() + start,
+                          (end == std::string_view::npos ? bytes.size() : end) - start);
+    if (end != std::string_view::npos && !text.empty() && text.back() == '\r') {
+      text.remove_suffix(1);
+    }
+    if (!line(text) || end == std::string_view::npos) return;
+    start = end + 1;
+  }
+}
+
+// The number of lines SplitLines gives, to size a result once. Counted in
+// blocks whose count fits a byte, which the compiler turns into wide compares:
+// a member of a megabyte is counted without a call per line.
+size_t LineCount(std::string_view bytes) {
+  constexpr size_t kBlock = 128;
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  size_t newlines = 0;
+  for (; left >= kBlock; p += kBlock, left -= kBlock) {
+    uint8_t block = 0;
+    for (size_t i = 0; i < kBlock; ++i) block += p[i] == '\n' ? 1 : 0;
+    newlines += block;
+  }
+  for (size_t i = 0; i < left; ++i) newlines += p[i] == '\n' ? 1 : 0;
+  return newlines + (!bytes.empty() && bytes.back() != '\n' ? 1 : 0);
+}
+
+// Calls `visit(position)` for each comma of the line in order, until it returns
+// false. Eight bytes are looked at together: the fields are a few characters
+// long, too short for memchr to pay.
+template <typename Visit>
+void ForEachComma(std::string_view line, Visit visit) {
+  size_t at = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kLow = 0x7f7f7f7f7f7f7f7f;
+    constexpr uint64_t kHigh = 0x8080808080808080;
+    constexpr uint64_t kCommas = 0x2c2c2c2c2c2c2c2c;
+    for (; line.size() - at >= 8; at += 8) {
+      uint64_t word;
+      std::memcpy(&word, line.data() + at, sizeof word);
+      const uint64_t x = word ^ kCommas;  // a comma byte becomes 0
+      // The high bit of each byte that is 0, with no carry between bytes.
+      uint64_t commas = ~(((x & kLow) + kLow) | x) & kHigh;
+      for (; commas != 0; commas &= commas - 1) {
+        if (!visit(at + static_cast<size_t>(std::countr_zero(commas)) / 8)) return;
+      }
+    }
+  }
+  for (; at < line.size(); ++at)
+    if (line[at] == ',' && !visit(at)) return;
+}
+
+// The first N fields SplitFields gives; those the line lacks are empty. The
+// parsers take a fixed number of fields per line, and this spares a vector each.
+template <size_t N>
+class FirstFields {
+ public:
+  explicit FirstFields(std::string_view line) {
+    size_t count = 0;
+    size_t start = 0;
+    ForEachComma(line, [&](size_t comma) {
+      Set(count++, line.data() + start, comma - start);
+      start = comma + 1;
+      return count < N;
+    });
+    if (count < N) Set(count++, line.data() + start, line.size() - start);
+    for (; count < N; ++count) Set(count, nullptr, 0);
+  }
+
+  std::string_view operator[](size_t i) const { return {begin_[i], size_[i]}; }
+
+ private:
+  void Set(size_t i, const char* begin, size_t size) {
+    begin_[i] = begin;
+    size_[i] = size;
+  }
+
+  // Left uninitialised and set once each: an array of string_views would be
+  // zeroed first, per line, at a cost above that of cutting the line.
+  const char* begin_[N];
+  size_t size_[N];
+};
+
+// A number of at most 15 digits with no exponent, read exactly as from_chars
+// reads it: the digits make an exact integer and a power of ten up to 10^15 is
+// exact, so the one division rounds once, correctly. Nothing for any other
+// form, which from_chars then reads. The data files hold millions of such
+// numbers, and this is several times quicker.
+inline std::optional<double> ShortDecimal(std::string_view text) {
+  static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  constexpr ptrdiff_t kMaxDigits = 15;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const bool negative = p != end && *p == '-';
+  if (negative) ++p;
+  // Past 19 digits the sum wraps, but then it is not used.
+  uint64_t mantissa = 0;
+  auto readDigits = [&] {
+    const char* const from = p;
+    for (; p != end && static_cast<unsigned char>(*p - '0') < 10; ++p)
+      mantissa = mantissa * 10 + static_cast<unsigned char>(*p - '0');
+    return p - from;
+  };
+  ptrdiff_t digits = readDigits();
+  ptrdiff_t fraction = 0;
+  if (p != end && *p == '.') {
+    ++p;
+    fraction = readDigits();
+    digits += fraction;
+  }
+  if (digits == 0 || digits > kMaxDigits) return std::nullopt;
+  if (p != end && (*p == 'e' || *p == 'E')) return std::nullopt;
+  // A whole number needs no division (the slowest step here), and is as exact.
+  const double whole = static_cast<double>(mantissa);
+  const double value = fraction == 0 ? whole : whole / kPowersOfTen[fraction];
+  return negative ? -value : value;
+}
+
+// A text that becomes a std::string member where it is initialised: a record
+// built from these is neither zeroed first (as emplace_back() would) nor
+// filled through moves.
+struct InPlace {
+  std::string_view text;
+  operator std::string() const { return std::string(text); }  // NOLINT: implicit on purpose
+};
+
+// ParseFraction as a float. A text that starts with a digit goes straight to
+// the quick read, inline: the index lines hold eight numbers each.
+float FloatOf(std::string_view text) {
+  if (!text.empty() && text[0] >= '0' && text[0] <= '9') {
+    if (const std::optional<double> plain = ShortDecimal(text)) return static_cast<float>(*plain);
+  }
+  return static_cast<float>(ParseFraction(text));
+}
+
+// NormaliseIndexTime into `out`, reusing its storage.
+void AssignIndexTime(std::string& out, std::string_view time) {
+  out.clear();
+  out.append(time);
+  out.append(time.size() == 4 ? "0000" : "00");
 }
 
 void ReplaceAll(std::string& text, std::string_view what, std::string_view with) {
@@ -40,92 +190,55 @@ std::string Restamp0844(std::string_view line) {
   return out;
 }
 
-// Lines up to the first one that is empty after trimming, trimmed.
-std::vector<std::string_view> LinesUntilBlank(std::string_view bytes) {
-  std::vector<std::string_view> out;
-  for (std::string_view line : SplitLines(bytes)) {
-    const std::string_view trimmed = Trim(line);
-    if (trimmed.empty()) break;
-    out.push_back(trimmed);
-  }
-  return out;
-}
-
-// A text of plain digits with at most one point and at most 15 digits, read
-// exactly: the digits as a whole number fit a double, so do the powers of ten
-// up to 10^15, and one correctly rounded division gives the value from_chars
-// would. Empty when the text is not of that form.
-std::optional<double> PlainFraction(std::string_view text) {
-  static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  if (text.empty() || text.size() > 16) return std::nullopt;
-  int64_t whole = 0;
-  int digits = 0;
-  int decimals = -1;  // -1 until the point
-  for (char c : text) {
-    if (c == '.') {
-      if (decimals >= 0) return std::nullopt;
-      decimals = 0;
-      continue;
-    }
-    const auto digit = static_cast<unsigned char>(c - '0');
-    if (digit > 9) return std::nullopt;
-    whole = whole * 10 + digit;
-    ++digits;
-    if (decimals >= 0) ++decimals;
-  }
-  if (digits == 0 || digits > 15) return std::nullopt;
-  return static_cast<double>(whole) / kPowers[std::max(decimals, 0)];
+// Calls `line(text)` for the lines up to the first one that is empty after
+// trimming, trimmed.
+template <typename Visit>
+void ForEachLineUntilBlank(std::string_view bytes, Visit line) {
+  ForEachLine(bytes, [&](std::string_view text) {
+    const std::string_view trimmed = TrimSpaces(text);
+    if (trimmed.empty()) return false;
+    line(trimmed);
+    return true;
+  });
 }
 
 }  // namespace
 
 std::vector<std::string_view> SplitLines(std::string_view bytes) {
   std::vector<std::string_view> lines;
-  size_t start = 0;
-  while (start < bytes.size()) {
-    const size_t end = bytes.find('\n', start);
-    std::string_view line =
-        bytes.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-    if (end != std::string_view::npos && !line.empty() && line.back() == '\r') {
-      line.remove_suffix(1);
-    }
+  ForEachLine(bytes, [&](std::string_view line) {
     lines.push_back(line);
-    if (end == std::string_view::npos) break;
-    start = end + 1;
-  }
+    return true;
+  });
   return lines;
 }
 
 std::vector<std::string_view> SplitFields(std::string_view line) {
   std::vector<std::string_view> fields;
   size_t start = 0;
-  for (;;) {
-    const size_t comma = line.find(',', start);
-    if (comma == std::string_view::npos) {
-      fields.push_back(line.substr(start));
-      return fields;
-    }
+  ForEachComma(line, [&](size_t comma) {
     fields.push_back(line.substr(start, comma - start));
     start = comma + 1;
-  }
+    return true;
+  });
+  fields.push_back(line.substr(start));
+  return fields;
 }
 
 std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
-  return text;
+  return TrimSpaces(text);
 }
 
 double ParseFraction(std::string_view text) {
-  // Prices and volumes of the stock records: read on every record shown.
-  if (const std::optional<double> plain = PlainFraction(text)) return *plain;
   while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  // from_chars would also take "inf" and "nan", which no data file means.
-  const size_t digits = text.find_first_of("0123456789.");
-  if (digits == std::string_view::npos || digits > 1) return 0;
-  if (digits == 1 && text.front() != '-') return 0;
+  // A digit or point first, or after a minus: from_chars would also take "inf"
+  // and "nan", which no data file means.
+  auto numeric = [](char c) { return (c >= '0' && c <= '9') || c == '.'; };
+  const bool number = !text.empty() &&
+                      (numeric(text[0]) || (text[0] == '-' && text.size() > 1 && numeric(text[1])));
+  if (!number) return 0;
+  if (const std::optional<double> plain = ShortDecimal(text)) return *plain;
   double value = 0;
   const auto result =
       std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
@@ -135,7 +248,8 @@ double ParseFraction(std::string_view text) {
 
 std::vector<std::string> ReadTickLines(std::string_view bytes) {
   std::vector<std::string> out;
-  for (std::string_view line : LinesUntilBlank(bytes)) out.emplace_back(line);
+  out.reserve(LineCount(bytes));
+  ForEachLineUntilBlank(bytes, [&](std::string_view line) { out.emplace_back(line); });
   return out;
 }
 
@@ -165,42 +279,46 @@ OpenValues ParseOpenValues(std::string_view bytes) {
 }
 
 std::string NormaliseIndexTime(std::string_view time) {
-  std::string out(time);
-  out += time.size() == 4 ? "0000" : "00";
+  std::string out;
+  AssignIndexTime(out, time);
   return out;
 }
 
 int32_t ParseIndexRecords(std::string_view bytes,
                           std::array<_IndexRecord, TradingDay::kIndexCapacity>& records) {
   size_t count = 0;
-  for (std::string_view line : SplitLines(bytes)) {
-    if (count == records.size()) break;
-    const auto f = SplitFields(line);
+  ForEachLine(bytes, [&](std::string_view line) {
+    if (count == records.size()) return false;
+    const FirstFields<9> f(line);
     _IndexRecord& r = records[count++];
     r = _IndexRecord{};
-    r.time = NormaliseIndexTime(FieldAt(f, 0));
-    r.blank = Trim(line).empty();
-    r.value = FloatAt(f, 1);
-    r.buyOrderCount = FloatAt(f, 2);
-    r.buyOrderQuantity = FloatAt(f, 3);
-    r.sellOrderCount = FloatAt(f, 4);
-    r.sellOrderQuantity = FloatAt(f, 5);
-    r.tradeCount = FloatAt(f, 6);
-    r.tradeQuantity = FloatAt(f, 7);
-    r.tradeValue = FloatAt(f, 8);
-  }
+    AssignIndexTime(r.time, f[0]);
+    r.blank = TrimSpaces(line).empty();
+    r.value = FloatOf(f[1]);
+    r.buyOrderCount = FloatOf(f[2]);
+    r.buyOrderQuantity = FloatOf(f[3]);
+    r.sellOrderCount = FloatOf(f[4]);
+    r.sellOrderQuantity = FloatOf(f[5]);
+    r.tradeCount = FloatOf(f[6]);
+    r.tradeQuantity = FloatOf(f[7]);
+    r.tradeValue = FloatOf(f[8]);
+    return true;
+  });
   return static_cast<int32_t>(count);
 }
 
 int32_t ParseSectorRecords(std::string_view bytes,
                            std::array<_SectorRecord, TradingDay::kIndexCapacity>& records) {
   size_t count = 0;
-  for (std::string_view line : SplitLines(bytes)) {
-    if (count == records.size()) break;
-    const auto f = SplitFields(line);
-    records[count++] =
-        _SectorRecord{NormaliseIndexTime(FieldAt(f, 0)), FloatAt(f, 1), Trim(line).empty()};
-  }
+  ForEachLine(bytes, [&](std::string_view line) {
+    if (count == records.size()) return false;
+    const FirstFields<2> f(line);
+    _SectorRecord& r = records[count++];
+    AssignIndexTime(r.time, f[0]);
+    r.value = FloatOf(f[1]);
+    r.blank = TrimSpaces(line).empty();
+    return true;
+  });
   return static_cast<int32_t>(count);
 }
 
@@ -220,18 +338,18 @@ std::vector<_StockInfo> ParseStockList(std::string_view bytes, size_t capacity,
   const auto lines = SplitLines(bytes);
   for (size_t i = 0; i < lines.size() && stocks.size() < capacity; ++i) {
     if (Trim(lines[i]).empty()) continue;
-    const auto f = SplitFields(lines[i]);
-    const std::string_view code = FieldAt(f, 0);
+    const FirstFields<5> f(lines[i]);
+    const std::string_view code = f[0];
     if (!IsValidStockCode(code)) {
       error = "股票清單第" + std::to_string(i + 1) + "行代號錯誤：" + Cp950ToUtf8(lines[i]);
       return {};
     }
     _StockInfo stock;
     stock.code = std::string(code);
-    stock.name = Cp950ToUtf8(FieldAt(f, 1));
-    stock.reference = FloatAt(f, 2);
-    stock.limitUp = FloatAt(f, 3);
-    stock.limitDown = FloatAt(f, 4);
+    stock.name = Cp950ToUtf8(f[1]);
+    stock.reference = FloatOf(f[2]);
+    stock.limitUp = FloatOf(f[3]);
+    stock.limitDown = FloatOf(f[4]);
     stocks.push_back(std::move(stock));
   }
   return stocks;
@@ -239,29 +357,31 @@ std::vector<_StockInfo> ParseStockList(std::string_view bytes, size_t capacity,
 
 std::vector<_StockRecord> ParseStockRecords(std::string_view bytes) {
   std::vector<_StockRecord> records;
-  for (std::string_view line : SplitLines(bytes)) {
-    const auto f = SplitFields(line);
-    records.push_back({std::string(FieldAt(f, 0)), std::string(FieldAt(f, 1)),
-                       std::string(FieldAt(f, 2)), std::string(FieldAt(f, 3)),
-                       std::string(FieldAt(f, 4)), std::string(FieldAt(f, 5))});
-  }
+  records.reserve(LineCount(bytes));
+  ForEachLine(bytes, [&](std::string_view line) {
+    const FirstFields<6> f(line);
+    records.emplace_back(InPlace{f[0]}, InPlace{f[1]}, InPlace{f[2]}, InPlace{f[3]}, InPlace{f[4]},
+                         InPlace{f[5]});
+    return true;
+  });
   return records;
 }
 
 std::vector<std::string> ReadBookTicks(std::string_view bytes) {
   std::vector<std::string> ticks;
-  for (std::string_view line : LinesUntilBlank(bytes)) {
+  ticks.reserve(LineCount(bytes));
+  ForEachLineUntilBlank(bytes, [&](std::string_view line) {
     std::string tick = Restamp0844(line);
     if (ticks.empty()) ReplaceAll(tick, "-9999", "--");
     ticks.push_back(std::move(tick));
-  }
+  });
   // The opening lines may lack a bid and ask; they take the traded price.
   constexpr size_t kOpeningLines = 300;
   if (ticks.size() >= kOpeningLines) {
     for (size_t i = 0; i < kOpeningLines; ++i) {
-      const auto f = SplitFields(ticks[i]);
-      if (FieldAt(f, 1).find("-9999") == std::string_view::npos) continue;
-      const std::string price(FieldAt(f, 3));
+      const FirstFields<4> f(ticks[i]);
+      if (f[1].find("-9999") == std::string_view::npos) continue;
+      const std::string price(f[3]);
       ReplaceAll(ticks[i], "-9999", price);
     }
   }
@@ -270,12 +390,13 @@ std::vector<std::string> ReadBookTicks(std::string_view bytes) {
 
 std::vector<std::string> ReadBookSnapshots(std::string_view bytes) {
   std::vector<std::string> snapshots;
-  for (std::string_view line : LinesUntilBlank(bytes)) {
-    if (line.find("0,,0") != std::string_view::npos) continue;
+  snapshots.reserve(LineCount(bytes));
+  ForEachLineUntilBlank(bytes, [&](std::string_view line) {
+    if (line.find("0,,0") != std::string_view::npos) return;
     const std::string_view minute = line.substr(0, 4);
-    if (minute == "0842" || minute == "0843") continue;
+    if (minute == "0842" || minute == "0843") return;
     snapshots.push_back(Restamp0844(line));
-  }
+  });
   return snapshots;
 }
 

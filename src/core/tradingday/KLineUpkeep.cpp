@@ -250,6 +250,10 @@ std::string MinuteHistoryFileName(int32_t year, int32_t month, int32_t dayOfMont
 }
 
 void LoadMinuteHistory(TradingDay& day, KPeriod period, const std::filesystem::path& dataFolder) {
+  LoadMinuteHistory(day, period, FolderListing(dataFolder));
+}
+
+void LoadMinuteHistory(TradingDay& day, KPeriod period, const FolderListing& dataFolder) {
   if (period == KPeriod::Day) return;
   KLineSeries& series = day.Series(period);
   series.bars.clear();
@@ -267,9 +271,9 @@ void LoadMinuteHistory(TradingDay& day, KPeriod period, const std::filesystem::p
           MinuteHistoryFileName(static_cast<int32_t>(back.year()),
                                 static_cast<int32_t>(static_cast<unsigned>(back.month())),
                                 static_cast<int32_t>(static_cast<unsigned>(back.day())), period);
-      const std::filesystem::path path = FindCaseInsensitive(dataFolder, name);
+      const std::filesystem::path path = dataFolder.Find(name);
       std::error_code ec;
-      if (std::filesystem::is_regular_file(path, ec)) files.push_front(path);
+      if (!path.empty() && std::filesystem::is_regular_file(path, ec)) files.push_front(path);
     }
   }
 

@@ -8,6 +8,7 @@
 
 #include "charts/ChartViewState.h"
 #include "charts/Indicators.h"
+#include "common/FileUtil.h"
 #include "tradingday/TradingDay.h"
 
 namespace kestrel {
@@ -23,6 +24,8 @@ void BuildDayBars(TradingDay& day, const std::vector<std::string>& lines);
 // 29 calendar days back), or the placeholder bar when none was read. The files
 // are descrambled in memory and never written.
 void LoadMinuteHistory(TradingDay& day, KPeriod period, const std::filesystem::path& dataFolder);
+// The same from a listing of the data folder, which a load reads once for all periods.
+void LoadMinuteHistory(TradingDay& day, KPeriod period, const FolderListing& dataFolder);
 
 // "%d_%02d_%02d" of the date + "_MIN1K.DAT", "_MIN5K.DAT" or "_MIN30K.DAT";
 // empty for the day period, which has no history files.
