@@ -38,6 +38,26 @@ TEST(ReplayClock, FormatClockBeforeAnySession) {
   EXPECT_EQ(FormatClock(clock, 5'000'000), "08:40:00");
 }
 
+// The heartbeat makes the text once per simulated second; a text written by
+// anything else (a rewind) is replaced at the next heartbeat even within the
+// second the heartbeat saw last.
+TEST(ReplayClock, ClockTextIsMadeOncePerSecond) {
+  ReplayClock clock;
+  clock.sessionRunning = true;
+  EXPECT_TRUE(RefreshClockText(clock, 1'000));
+  EXPECT_EQ(clock.clockText, "08:45:01");
+  EXPECT_FALSE(RefreshClockText(clock, 1'999));
+  EXPECT_TRUE(RefreshClockText(clock, 2'000));
+  EXPECT_EQ(clock.clockText, "08:45:02");
+
+  clock.clockText = "09:00:00";
+  clock.clockTextKnown = false;
+  EXPECT_TRUE(RefreshClockText(clock, 2'500));
+  EXPECT_EQ(clock.clockText, "08:45:02");
+  clock.clockTextKnown = false;
+  EXPECT_FALSE(RefreshClockText(clock, 2'600));  // made again, but the same
+}
+
 TEST(ReplayClock, ReAnchorContinuesFromTheLatestBatch) {
   struct Case {
     int32_t speed;

@@ -27,11 +27,7 @@ void Heartbeat(ReplayContext& ctx) {
   clock.realElapsed = ctx.time.NowMs() - clock.heartbeatStart;
   const int64_t elapsed = clock.realElapsed;
 
-  std::string text = FormatClock(clock, elapsed * SpeedOf(clock));
-  if (text != clock.clockText) {
-    clock.clockText = std::move(text);
-    ctx.sink.ClockTextChanged(clock.clockText);
-  }
+  if (RefreshClockText(clock, elapsed * SpeedOf(clock))) ctx.sink.ClockTextChanged(clock.clockText);
 
   if (CheckTrainingNote(ctx)) return;
 

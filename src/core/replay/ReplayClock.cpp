@@ -26,15 +26,11 @@ ReplayClock InitialReplayClock(const AppSettings& settings) {
   return clock;
 }
 
-int32_t SpeedOf(const ReplayClock& clock) {
-  return std::max(clock.speed, 1);
-}
-
 std::string FormatClock(const ReplayClock& clock, int64_t simulatedMs) {
   if (!clock.sessionRunning) return "08:40:00";
   const int64_t s = simulatedMs / 1000 + kReplayOriginSeconds;
   if (s >= 0 && s < 100 * 3600) {
-    // Every heartbeat formats the clock; digits by hand cost far less than printf.
+    // A heartbeat formats the clock each second; digits by hand cost far less than printf.
     const auto h = static_cast<int32_t>(s / 3600), m = static_cast<int32_t>(s % 3600 / 60),
                sec = static_cast<int32_t>(s % 60);
     const char text[8] = {static_cast<char>('0' + h / 10),   static_cast<char>('0' + h % 10), ':',
@@ -46,6 +42,17 @@ std::string FormatClock(const ReplayClock& clock, int64_t simulatedMs) {
   std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", static_cast<long long>(s / 3600),
                 static_cast<long long>(s % 3600 / 60), static_cast<long long>(s % 60));
   return text;
+}
+
+bool RefreshClockText(ReplayClock& clock, int64_t simulatedMs) {
+  const int64_t second = simulatedMs / 1000;
+  if (clock.clockTextKnown && second == clock.clockTextSecond) return false;
+  std::string text = FormatClock(clock, simulatedMs);
+  clock.clockTextSecond = second;
+  clock.clockTextKnown = true;
+  if (text == clock.clockText) return false;
+  clock.clockText = std::move(text);
+  return true;
 }
 
 void ReAnchor(ReplayClock& clock, uint32_t nowMs) {

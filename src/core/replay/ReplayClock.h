@@ -20,7 +20,12 @@ struct ReplayClock {
   uint32_t realElapsed = 0;     // now - heartbeatStart at the latest heartbeat (wrapping)
   int32_t lastBatchOffset = 0;  // ms after 08:45:00 of the latest released batch
   std::string clockText;        // as shown in the status bar
-  uint32_t lagCheckTime = 0;    // monotonic ms of the latest lag check
+  // The simulated second clockText was last made for by the heartbeat: a
+  // heartbeat within the same second need not make it again. Whatever else
+  // writes clockText clears clockTextKnown.
+  int64_t clockTextSecond = 0;
+  bool clockTextKnown = false;
+  uint32_t lagCheckTime = 0;  // monotonic ms of the latest lag check
   bool fastPlaybackRunning = false;
 };
 
@@ -31,11 +36,17 @@ inline constexpr int32_t kReplayOriginSeconds = 31500;
 ReplayClock InitialReplayClock(const AppSettings& settings);
 
 // The speed used for divisions: never below 1.
-int32_t SpeedOf(const ReplayClock& clock);
+inline int32_t SpeedOf(const ReplayClock& clock) {
+  return clock.speed < 1 ? 1 : clock.speed;
+}
 
 // "%02d:%02d:%02d" of 08:45:00 plus `simulatedMs` while a session runs;
 // "08:40:00" otherwise.
 std::string FormatClock(const ReplayClock& clock, int64_t simulatedMs);
+
+// The heartbeat's clock text for a simulated time, made again only when its
+// second changed; true when the text changed.
+bool RefreshClockText(ReplayClock& clock, int64_t simulatedMs);
 
 // Moves heartbeatStart so that the simulated clock continues from the latest
 // released batch at the current speed. A batch before 08:45 re-anchors at

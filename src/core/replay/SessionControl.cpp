@@ -39,6 +39,7 @@ void ResetForSession(ReplayContext& ctx) {
   ctx.tickList.SetRunningTotal(0);
   clock.heartbeatStart = ctx.time.NowMs();
   clock.clockText.clear();
+  clock.clockTextKnown = false;
 
   ClearAccountWindow(ctx.trade);
   ctx.sink.ResetPriceLadder();
@@ -147,6 +148,7 @@ bool EndSession(ReplayContext& ctx, Prompter& prompter, const SessionEndOptions&
   EndOfDayReset(trade);
 
   clock.clockText.clear();
+  clock.clockTextKnown = false;
   ctx.sink.ClockTextChanged(clock.clockText);
 
   ctx.notes.nextIndex = 0;

@@ -269,6 +269,7 @@ void RunTimeRewind(ReplayContext& ctx, Sleeper& sleeper, int32_t hour, int32_t m
 
   day.currentSecond = target;
   clock.clockText = TwoDigits(hour) + ":" + TwoDigits(minute) + ":00";
+  clock.clockTextKnown = false;
   ctx.sink.ClockTextChanged(clock.clockText);
 }
 
