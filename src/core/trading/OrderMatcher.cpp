@@ -114,30 +114,37 @@ bool Tradable(const _Orders& o) {
   return o.mode == 1 && (o.side == kSideBuy || o.side == kSideSell);
 }
 
+using PriceBound = TradeState::PriceBound;
+
+void Lower(PriceBound& bound, uint32_t price) {
+  bound.price = bound.any ? std::min(bound.price, price) : price;
+  bound.any = true;
+}
+
+void Raise(PriceBound& bound, uint32_t price) {
+  bound.price = bound.any ? std::max(bound.price, price) : price;
+  bound.any = true;
+}
+
+TradeState::ListKey KeyOf(uint64_t version, const std::vector<_Orders>& list) {
+  return {version, list.data(), list.size(), true};
+}
+
 // The bounds of the pending list, read again only when it changed.
 const TradeState::PendingBounds& PendingBoundsOf(TradeState& s) {
   TradeState::PendingBounds& b = s.pendingBounds;
   const std::vector<_Orders>& pending = s.PendingOrders;
-  if (b.valid && b.version == s.pendingVersion && b.data == pending.data() &&
-      b.size == pending.size())
-    return b;
-  b = TradeState::PendingBounds{};
+  if (b.key.Matches(s.pendingVersion, pending)) return b;
+  b = TradeState::PendingBounds{KeyOf(s.pendingVersion, pending)};
   for (const _Orders& o : pending) {
     if (o.side == kSideBuy) b.buyQty += o.qty;
     if (o.side == kSideSell) b.sellQty += o.qty;
     if (!Tradable(o)) continue;
-    if (o.side == kSideBuy) {
-      b.highestBuy = b.anyBuy ? std::max(b.highestBuy, U(o.price)) : U(o.price);
-      b.anyBuy = true;
-    } else {
-      b.lowestSell = b.anySell ? std::min(b.lowestSell, U(o.price)) : U(o.price);
-      b.anySell = true;
-    }
+    if (o.side == kSideBuy)
+      Raise(b.highestBuy, U(o.price));
+    else
+      Lower(b.lowestSell, U(o.price));
   }
-  b.version = s.pendingVersion;
-  b.data = pending.data();
-  b.size = pending.size();
-  b.valid = true;
   return b;
 }
 
@@ -145,8 +152,9 @@ const TradeState::PendingBounds& PendingBoundsOf(TradeState& s) {
 // any buy does, the lowest sell when any sell does.
 bool AnyFires(TradeState& s, const TradingDay& day, Pass pass) {
   const TradeState::PendingBounds& b = PendingBoundsOf(s);
-  if (b.anyBuy && Fires(kSideBuy, static_cast<int32_t>(b.highestBuy), day, pass)) return true;
-  return b.anySell && Fires(kSideSell, static_cast<int32_t>(b.lowestSell), day, pass);
+  if (b.highestBuy.any && Fires(kSideBuy, static_cast<int32_t>(b.highestBuy.price), day, pass))
+    return true;
+  return b.lowestSell.any && Fires(kSideSell, static_cast<int32_t>(b.lowestSell.price), day, pass);
 }
 
 void RunPass(TradeContext& ctx, const std::string& clockText, Pass pass) {
@@ -209,9 +217,8 @@ bool TriggerReached(const _Orders& t, int32_t last) {
 // The lots of all deals, summed again only when the list changed.
 int32_t DealLots(TradeState& s) {
   TradeState::DealSum& d = s.dealSum;
-  const std::vector<_Orders>& deals = s.DealRecords;
-  if (!(d.valid && d.version == s.dealVersion && d.data == deals.data() && d.size == deals.size()))
-    d = {s.dealVersion, deals.data(), deals.size(), true, SumQty(deals)};
+  if (!d.key.Matches(s.dealVersion, s.DealRecords))
+    d = {KeyOf(s.dealVersion, s.DealRecords), SumQty(s.DealRecords)};
   return d.lots;
 }
 
@@ -219,25 +226,16 @@ int32_t DealLots(TradeState& s) {
 const TradeState::TriggerBounds& TriggerBoundsOf(TradeState& s) {
   TradeState::TriggerBounds& b = s.triggerBounds;
   const std::vector<_Orders>& triggers = s.TriggerOrders;
-  if (b.valid && b.version == s.triggerVersion && b.data == triggers.data() &&
-      b.size == triggers.size())
-    return b;
-  b = TradeState::TriggerBounds{};
+  if (b.key.Matches(s.triggerVersion, triggers)) return b;
+  b = TradeState::TriggerBounds{KeyOf(s.triggerVersion, triggers)};
   for (const _Orders& t : triggers) {
     const std::optional<bool> above = FiresAbove(t);
     if (!above) continue;
-    if (*above) {
-      b.lowestAbove = b.anyAbove ? std::min(b.lowestAbove, U(t.price)) : U(t.price);
-      b.anyAbove = true;
-    } else {
-      b.highestBelow = b.anyBelow ? std::max(b.highestBelow, U(t.price)) : U(t.price);
-      b.anyBelow = true;
-    }
+    if (*above)
+      Lower(b.lowestAbove, U(t.price));
+    else
+      Raise(b.highestBelow, U(t.price));
   }
-  b.version = s.triggerVersion;
-  b.data = triggers.data();
-  b.size = triggers.size();
-  b.valid = true;
   return b;
 }
 
@@ -258,7 +256,9 @@ void FireTriggers(TradeContext& ctx, const std::string& clockText) {
   auto& triggers = ctx.state.TriggerOrders;
   const TradeState::TriggerBounds& b = TriggerBoundsOf(ctx.state);
   const uint32_t last = U(ctx.day.lastPrice);
-  if (!(b.anyAbove && last >= b.lowestAbove) && !(b.anyBelow && last <= b.highestBelow)) return;
+  if (!(b.lowestAbove.any && last >= b.lowestAbove.price) &&
+      !(b.highestBelow.any && last <= b.highestBelow.price))
+    return;
   for (size_t i = 0; i < triggers.size();) {
     if (!TriggerReached(triggers[i], ctx.day.lastPrice)) {
       ++i;

@@ -84,50 +84,50 @@ struct TradeState {
   std::array<int64_t, 7> statusFigures{};
   std::string statusText;
 
-  // Bumped by every change of PendingOrders.
+  // Each bumped by every change of its list.
   uint64_t pendingVersion = 0;
-  // The highest buy and lowest sell price of the tradable pending orders, as
-  // unsigned the matcher compares them, the lots of each side for the status,
-  // and the list they were read from: a matching pass under which none of
-  // them fires needs no walk of the list.
-  struct PendingBounds {
+  uint64_t triggerVersion = 0;
+  uint64_t dealVersion = 0;
+
+  // The version, data and size of the list a cached figure was read from.
+  struct ListKey {
     uint64_t version = 0;
     const void* data = nullptr;
     size_t size = 0;
     bool valid = false;
-    bool anyBuy = false;
-    bool anySell = false;
-    uint32_t highestBuy = 0;
-    uint32_t lowestSell = 0;
+    bool Matches(uint64_t v, const std::vector<_Orders>& list) const {
+      return valid && version == v && data == list.data() && size == list.size();
+    }
+  };
+  // The smallest or largest of some prices, as unsigned the matcher compares
+  // them; `any` is false while there is none.
+  struct PriceBound {
+    bool any = false;
+    uint32_t price = 0;
+  };
+
+  // The highest buy and lowest sell price of the tradable pending orders and
+  // the lots of each side for the status: a matching pass under which neither
+  // bound fires needs no walk of the list.
+  struct PendingBounds {
+    ListKey key;
+    PriceBound highestBuy, lowestSell;
     int64_t buyQty = 0;
     int64_t sellQty = 0;
   } pendingBounds;
 
-  // Bumped by every change of DealRecords; the lots of the deals as summed
-  // under that version, the list's data and size.
-  uint64_t dealVersion = 0;
-  struct DealSum {
-    uint64_t version = 0;
-    const void* data = nullptr;
-    size_t size = 0;
-    bool valid = false;
-    int32_t lots = 0;
-  } dealSum;
-
-  // Bumped by every change of TriggerOrders.
-  uint64_t triggerVersion = 0;
   // The lowest price of the triggers that fire at or above it and the highest
   // of those that fire at or below it: a trade reaching neither fires none.
   struct TriggerBounds {
-    uint64_t version = 0;
-    const void* data = nullptr;
-    size_t size = 0;
-    bool valid = false;
-    bool anyAbove = false;
-    bool anyBelow = false;
-    uint32_t lowestAbove = 0;
-    uint32_t highestBelow = 0;
+    ListKey key;
+    PriceBound lowestAbove, highestBelow;
   } triggerBounds;
+
+  // The lots of all deals.
+  struct DealSum {
+    ListKey key;
+    int32_t lots = 0;
+  } dealSum;
 
   // The figures the last quote pass ended under. A pass walks until nothing
   // fires, so under the same figures another pass fires nothing and shows the
