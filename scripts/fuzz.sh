@@ -42,8 +42,16 @@ if [ ! -f "$build/build.ninja" ]; then
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DKESTREL_FUZZ=ON \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build "$build" -j "${KESTREL_FUZZ_JOBS:-2}" --target kestrel-fuzz-seeds \
-  "${run[@]/#/fuzz-}" >/dev/null
+# Quiet unless the build fails: then its output says why.
+buildLog=$(mktemp)
+if ! cmake --build "$build" -j "${KESTREL_FUZZ_JOBS:-2}" --target kestrel-fuzz-seeds \
+  "${run[@]/#/fuzz-}" >"$buildLog" 2>&1; then
+  cat "$buildLog" >&2
+  rm -f "$buildLog"
+  echo "$0: the fuzz targets did not build" >&2
+  exit 1
+fi
+rm -f "$buildLog"
 
 # The seeds are made again whenever their script or tool is newer.
 seeds=$build/seeds

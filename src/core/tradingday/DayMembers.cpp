@@ -150,14 +150,6 @@ inline std::optional<double> ShortDecimal(std::string_view text) {
   return negative ? -value : value;
 }
 
-// A text that becomes a std::string member where it is initialised: a record
-// built from these is neither zeroed first (as emplace_back() would) nor
-// filled through moves.
-struct InPlace {
-  std::string_view text;
-  operator std::string() const { return std::string(text); }  // NOLINT: implicit on purpose
-};
-
 // ParseFraction as a float. A text that starts with a digit goes straight to
 // the quick read, inline: the index lines hold eight numbers each.
 float FloatOf(std::string_view text) {
@@ -360,8 +352,10 @@ std::vector<_StockRecord> ParseStockRecords(std::string_view bytes) {
   records.reserve(LineCount(bytes));
   ForEachLine(bytes, [&](std::string_view line) {
     const FirstFields<6> f(line);
-    records.emplace_back(InPlace{f[0]}, InPlace{f[1]}, InPlace{f[2]}, InPlace{f[3]}, InPlace{f[4]},
-                         InPlace{f[5]});
+    // Braces, not emplace_back's parentheses: clang does not build an
+    // aggregate from a parenthesised list.
+    records.push_back(_StockRecord{std::string(f[0]), std::string(f[1]), std::string(f[2]),
+                                   std::string(f[3]), std::string(f[4]), std::string(f[5])});
     return true;
   });
   return records;
